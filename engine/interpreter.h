@@ -1,0 +1,11 @@
+// The script interpreter: runs the story from scriptPos to its next stop.
+#pragma once
+
+#include "engine/engine_state.h"
+
+// Runs lines until a command stops the run; returns a StopCode.
+int RunScript(Window window);
+// Moves scriptPos to the line after the label line "%t" + label (three units).
+void JumpToLabel(const char16_t* label);
+// Puts the engine into the state of a fresh start of the script.
+void ResetScript();

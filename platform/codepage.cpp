@@ -1,0 +1,96 @@
+// Code-page conversions through iconv.
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+static std::string deviceCodePage = "CP932";
+
+bool SetDeviceCodePage(const char* name)
+{
+    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    deviceCodePage = name;
+    return true;
+}
+
+const char* DeviceCodePage() { return deviceCodePage.c_str(); }
+
+// Runs iconv over the whole input; an unconvertible sequence is replaced by
+// `replacement` (already in the target encoding) and its first byte skipped.
+static std::string Convert(const char* to, const char* from, const char* input, size_t length,
+                           const std::string& replacement, size_t inputUnit)
+{
+    std::string output;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return output;
+    char* in = const_cast<char*>(input);
+    size_t inLeft = length;
+    std::vector<char> buffer(4 * length + 16);
+    while (inLeft > 0) {
+        char* out = buffer.data();
+        size_t outLeft = buffer.size();
+        size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(buffer.data(), buffer.size() - outLeft);
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            output += replacement;
+            size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+            in += skip;
+            inLeft -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return output;
+}
+
+int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
+{
+    if (capacity <= 0) return 0;
+    size_t n = 0;
+    while (static_cast<int>(n) < length && bytes[n] != 0) ++n;
+    std::string units = Convert("UTF-16LE", deviceCodePage.c_str(), bytes, n, std::string("\xFD\xFF", 2), 1);
+    int count = static_cast<int>(units.size() / 2);
+    if (count > capacity - 1) count = capacity - 1;
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(units[2 * i]) |
+                                       (static_cast<unsigned char>(units[2 * i + 1]) << 8));
+    out[count] = 0;
+    return count + 1;
+}
+
+static std::string Utf16Bytes(const char16_t* text)
+{
+    std::string bytes;
+    for (const char16_t* p = text; *p; ++p) {
+        bytes.push_back(static_cast<char>(*p & 0xFF));
+        bytes.push_back(static_cast<char>(*p >> 8));
+    }
+    return bytes;
+}
+
+std::string Utf16ToUtf8(const char16_t* text)
+{
+    std::string bytes = Utf16Bytes(text);
+    return Convert("UTF-8", "UTF-16LE", bytes.data(), bytes.size(), "\xEF\xBF\xBD", 2);
+}
+
+std::u16string Utf8ToUtf16(const std::string& text)
+{
+    std::string units = Convert("UTF-16LE", "UTF-8", text.data(), text.size(), std::string("\xFD\xFF", 2), 1);
+    std::u16string result;
+    for (size_t i = 0; i + 1 < units.size(); i += 2)
+        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(units[i]) |
+                                               (static_cast<unsigned char>(units[i + 1]) << 8)));
+    return result;
+}
+
+std::string Utf16ToDevice(const char16_t* text)
+{
+    std::string bytes = Utf16Bytes(text);
+    return Convert(deviceCodePage.c_str(), "UTF-16LE", bytes.data(), bytes.size(), "?", 2);
+}

@@ -1,0 +1,125 @@
+// Files and folders over POSIX.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+struct PlatformFile {
+    int fd;
+};
+
+static PlatformFile* Wrap(int fd)
+{
+    if (fd < 0) return nullptr;
+    return new PlatformFile{fd};
+}
+
+PlatformFile* FileOpenRead(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+    return Wrap(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+PlatformFile* FileCreate(const std::string& path)
+{
+    return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+bool FileClose(PlatformFile* file)
+{
+    if (!file) return false;
+    bool ok = close(file->fd) == 0;
+    delete file;
+    return ok;
+}
+
+int64_t FileSize(PlatformFile* file)
+{
+    struct stat st;
+    if (!file || fstat(file->fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+int64_t FileTell(PlatformFile* file) { return file ? lseek(file->fd, 0, SEEK_CUR) : -1; }
+
+bool FileSeek(PlatformFile* file, int64_t pos)
+{
+    return file && pos >= 0 && lseek(file->fd, pos, SEEK_SET) == pos;
+}
+
+size_t FileRead(PlatformFile* file, void* buffer, size_t count)
+{
+    if (!file) return 0;
+    size_t done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(file->fd, bytes + done, count - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+bool FileWrite(PlatformFile* file, const void* buffer, size_t count)
+{
+    if (!file) return false;
+    size_t done = 0;
+    auto* bytes = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = write(file->fd, bytes + done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool FileFlush(PlatformFile* file) { return file && fsync(file->fd) == 0; }
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool FileRename(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileRemove(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return false;
+    names->clear();
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names->push_back(name);
+    }
+    closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "./";
+    std::string path(buffer, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}

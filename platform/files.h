@@ -1,0 +1,38 @@
+// Files and folders, in UTF-8 paths of the file system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlatformFile;
+
+// Opens an existing file for reading (others may read it too); null when it cannot be opened.
+PlatformFile* FileOpenRead(const std::string& path);
+// Creates a file for writing, replacing any file of that name; null on failure.
+PlatformFile* FileCreate(const std::string& path);
+// Closes the file; false when pending writes could not be completed.
+bool FileClose(PlatformFile* file);
+
+int64_t FileSize(PlatformFile* file);           // size in bytes, or -1
+int64_t FileTell(PlatformFile* file);           // current position
+bool FileSeek(PlatformFile* file, int64_t pos); // from the start
+// Reads up to `count` bytes; returns how many were read (0 at the end of the file).
+size_t FileRead(PlatformFile* file, void* buffer, size_t count);
+// Writes all `count` bytes; false when any could not be written.
+bool FileWrite(PlatformFile* file, const void* buffer, size_t count);
+// Pushes written data to the disk (fsync); false on failure.
+bool FileFlush(PlatformFile* file);
+
+bool FileExists(const std::string& path);
+bool FileRename(const std::string& from, const std::string& to); // replaces `to` atomically
+bool FileRemove(const std::string& path);
+
+// Names of every entry of a folder (not "." or ".."), in byte order; false when the
+// folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names);
+bool IsFolder(const std::string& path);
+
+// Folder of the running executable, with its trailing separator.
+std::string ExecutableFolder();

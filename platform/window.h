@@ -1,0 +1,80 @@
+// The main window's services: messages, invalidation, message boxes and the timer.
+// Two front ends stand behind these calls: the SDL window and the headless driver.
+// Engine code calls them only through the names below and never sees SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlatformWindow;
+typedef PlatformWindow* Window;
+
+// Messages that reach MainWindowProc.
+enum Message {
+    MsgCreate = 1,  // the window is being created: run the display set-up
+    MsgDestroy,     // the window is going away: post the quit message
+    MsgPaint,       // repaint the window from baseBmp
+    MsgClose,       // a request to close (the "End" command, the close button)
+    MsgHelp,        // the command bar's help button
+    MsgKeyDown,     // wParam: key code; lParam: flags word
+    MsgKeyUp,       // wParam: key code; lParam: flags word
+    MsgCommand,     // wParam: command identifier
+    MsgTimer,       // wParam: timer identifier
+    MsgMenuPopup,   // a pop-up of the command bar's menu is about to open
+    MsgPenDown,     // lParam: x in the low 16 bits, y in the high 16 bits (window pixels)
+    MsgPenMove,
+    MsgPenUp,
+};
+
+// Key codes of the device.
+enum KeyCode {
+    KeyEscape = 27,
+    KeySpace = 32,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDown = 40,
+    KeyAction = 134, // the device's action button (Return on a desktop keyboard)
+};
+
+typedef intptr_t (*WindowProc)(Window window, int message, uintptr_t wParam, intptr_t lParam);
+
+// The handler that every message goes to; set once by the shell before the window exists.
+void SetWindowProc(WindowProc proc);
+
+// Delivers a message to the window's handler at once, nested inside the caller.
+intptr_t SendWindowMessage(Window window, int message, uintptr_t wParam, intptr_t lParam);
+
+// Ends the message loop after the current message; the code becomes the exit code.
+void PostQuitMessage(int code);
+bool QuitPosted(int* code);
+
+// Marks the whole window, or a rectangle of it (right and bottom exclusive), for repainting.
+void InvalidateWindow(Window window);
+void InvalidateWindowRect(Window window, int left, int top, int right, int bottom);
+// True when something was invalidated since the last call; clears the mark.
+bool TakeInvalidation(Window window);
+
+// A modal message box with one OK button and no owner. Returns when it is closed.
+// The headless driver prints "message: CAPTION: TEXT" on standard error instead.
+void ShowMessageBox(const char16_t* text, const char16_t* caption);
+
+// Every message box shown so far, as UTF-8 (for tests and the headless driver).
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+};
+const std::vector<ShownMessage>& ShownMessages();
+void ClearShownMessages();
+
+// One periodic timer per id; each expiry arrives as MsgTimer on the main thread.
+// Starting a running timer restarts its period.
+void StartWindowTimer(Window window, int id, int periodMs);
+void StopWindowTimer(Window window, int id);
+bool WindowTimerRunning(Window window, int id);
+
+// Which front end serves these calls. Headless is the default (tests, tools).
+enum FrontEndKind { FrontEndHeadless, FrontEndSdl };
+void SetFrontEnd(FrontEndKind kind);
+FrontEndKind CurrentFrontEnd();

@@ -1,0 +1,105 @@
+// Message delivery, invalidation, message boxes and timers, shared by both front ends.
+// What differs between the SDL window and the headless driver is behind sdl_front_end.h.
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/sdl_front_end.h"
+#include "platform/window.h"
+
+static WindowProc windowProc = nullptr;
+static FrontEndKind frontEnd = FrontEndHeadless;
+static bool quitPosted = false;
+static int quitCode = 0;
+static bool invalidated = false;
+static std::vector<ShownMessage> shownMessages;
+
+struct TimerSlot {
+    int id;
+    bool running;
+};
+static std::vector<TimerSlot> timers;
+
+void SetWindowProc(WindowProc proc) { windowProc = proc; }
+
+intptr_t SendWindowMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    return windowProc ? windowProc(window, message, wParam, lParam) : 0;
+}
+
+void PostQuitMessage(int code)
+{
+    quitPosted = true;
+    quitCode = code;
+}
+
+bool QuitPosted(int* code)
+{
+    if (quitPosted && code) *code = quitCode;
+    return quitPosted;
+}
+
+void InvalidateWindow(Window window) { invalidated = true; }
+
+void InvalidateWindowRect(Window window, int left, int top, int right, int bottom)
+{
+    // The paint handler always copies the whole frame, so the rectangle only marks the need.
+    if (right > left && bottom > top) invalidated = true;
+}
+
+bool TakeInvalidation(Window window)
+{
+    bool was = invalidated;
+    invalidated = false;
+    return was;
+}
+
+// One line per box, with line feeds written as \n, so scripts can read it.
+static std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    return line;
+}
+
+void ShowMessageBox(const char16_t* text, const char16_t* caption)
+{
+    ShownMessage shown{Utf16ToUtf8(text ? text : u""), Utf16ToUtf8(caption ? caption : u"")};
+    shownMessages.push_back(shown);
+    if (frontEnd == FrontEndSdl) {
+        SdlShowMessageBox(shown.text, shown.caption);
+        return;
+    }
+    std::fprintf(stderr, "message: %s: %s\n", OneLine(shown.caption).c_str(), OneLine(shown.text).c_str());
+}
+
+const std::vector<ShownMessage>& ShownMessages() { return shownMessages; }
+void ClearShownMessages() { shownMessages.clear(); }
+
+static TimerSlot* FindTimer(int id)
+{
+    for (TimerSlot& slot : timers)
+        if (slot.id == id) return &slot;
+    timers.push_back({id, false});
+    return &timers.back();
+}
+
+void StartWindowTimer(Window window, int id, int periodMs)
+{
+    FindTimer(id)->running = true;
+    if (frontEnd == FrontEndSdl) SdlStartTimer(id, periodMs);
+}
+
+void StopWindowTimer(Window window, int id)
+{
+    FindTimer(id)->running = false;
+    if (frontEnd == FrontEndSdl) SdlStopTimer(id);
+}
+
+bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; }
+
+void SetFrontEnd(FrontEndKind kind) { frontEnd = kind; }
+FrontEndKind CurrentFrontEnd() { return frontEnd; }

@@ -1,0 +1,11 @@
+// Screen composition: picBuf into baseBmp, plain or dimmed, and the text mask over it.
+#pragma once
+
+#include "engine/engine_state.h"
+
+// baseBmp shows picBuf unchanged.
+void CopyPictureToScreen();
+// Rebuilds baseBmp's picture layer for the current LookBack and display mode.
+void ComposeScreen();
+// Paints the text colour at every ink pixel of textBmp in [left, right) x [top, bottom).
+void ApplyTextMask(Window window, int left, int top, int right, int bottom);

@@ -1,0 +1,14 @@
+// Scenario discovery: the program directory and the scenario file to play.
+#pragma once
+
+#include <string>
+
+#include "engine/engine_state.h"
+
+// The command line's PATH: a folder, a scenario file in a folder, or empty for the
+// folder of the running executable. Set by the shell before FindScenarios.
+void SetScenarioArgument(const std::string& path);
+
+// Sets programDir, scenarioName and isCompiled and returns 1 when a scenario was
+// chosen; returns 0 after telling the user when none was.
+int FindScenarios(Window window);

@@ -1,0 +1,15 @@
+// Loading a scenario: the config file, the script and the graphic list.
+#pragma once
+
+#include "platform/files.h"
+
+// Loads the chosen scenario (text or compiled) into EngineState. Shows a message and
+// returns false when the load failed; the caller must not run the script then.
+bool LoadScenario();
+
+// Reads the next non-empty line of a CR LF text file (at most 255 bytes kept) into
+// out (at least 256 units), converted from the device code page; empty at the end.
+void ReadFileLine(PlatformFile* file, char16_t* out);
+
+// Applies one line of a graphic list (a picture line, a set line, or anything else).
+void ApplyGraphicListLine(const char16_t* line);

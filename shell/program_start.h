@@ -1,0 +1,4 @@
+// The program's entry: settings, single instance, the window and the message loop.
+#pragma once
+
+int ProgramMain(int argc, char** argv);
