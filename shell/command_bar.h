@@ -1,0 +1,37 @@
+// The command bar in the window's top rows: the "File" menu (menu 104 with its "System"
+// submenu), the LookBack check button (40149), the help, OK and close buttons.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+
+constexpr int CommandBarHeight = 26;
+
+// Command identifiers of the menu and the toolbar.
+enum CommandId {
+    CmdOk = 1,
+    CmdEnd = 40002,
+    CmdSave = 40012,
+    CmdAbout = 40029,
+    CmdLoad = 40148,
+    CmdLookBack = 40149,
+    CmdCompile = 40151,
+};
+
+void CreateCommandBar();                 // sets es.commandBar
+void ShowCommandBar(bool shown);
+void SetLookBackButtonState(int state);  // 4 enabled, 6 pressed and enabled
+int LookBackButtonState();
+void EnableMenuItem(int command, bool enabled);
+bool MenuItemEnabled(int command);
+
+// The bar sees pen and key messages before the main window's rules (like a child
+// window would): taps in its rows, and everything while one of its menus is open.
+// Returns true when it took the message; it then sends MsgMenuPopup, MsgCommand or
+// MsgHelp to the window itself.
+bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam);
+
+// Draws the bar (when shown) and any open menu over the window frame (RGB, rows top first).
+void DrawCommandBar(uint8_t* rgb, int width, int height);
