@@ -124,6 +124,8 @@ static void LeaveLookBack(Window window)
     if (hasPage) ReplayToSavedPos(window);
     ComposeScreen();
     ApplyTextMask(window, 0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
+    // Composing wiped the cursor that the last stop drew; show it as that stop did.
+    if (WindowTimerRunning(window, CursorTimerId)) StartCursor(window, CursorKeepType);
 }
 
 void LookBackStep(Window window, int kind)
