@@ -114,10 +114,13 @@ static void LeaveLookBack(Window window)
     es.replaying = 0;
     es.lookBackIndex = es.historyLength;
     bool hasPage = es.historyLength > 0;
-    if (hasPage)
+    if (hasPage) {
         StartReplayAt(es.historyLength);
-    else
-        es.scriptPos = es.savedPos; // nothing to re-run: play goes on where it stood
+    } else {
+        // Nothing to re-run (a %z stop): an empty page, no cursor, play goes on where it stood.
+        StopCursor(window);
+        es.scriptPos = es.savedPos;
+    }
     DrawGraphicSet(es.currentGraphicSet);
     CopyPictureToScreen();
     DrawTextBlock(window, nullptr);
