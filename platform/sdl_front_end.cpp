@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "platform/events.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -117,6 +118,7 @@ static void SetIcon()
 
 bool SdlOpenWindow(int width, int height)
 {
+    if (renderer) return true;
     deviceWidth = width;
     deviceHeight = height;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -152,9 +154,19 @@ static void Present()
     SDL_RenderPresent(renderer);
 }
 
+// The window opens with the first frame or the first wait for input, whichever comes first,
+// unless the program opened it already.
+static bool EnsureWindow(int width, int height)
+{
+    static bool failed = false;
+    if (renderer || failed) return renderer != nullptr;
+    failed = width <= 0 || height <= 0 || !SdlOpenWindow(width, height);
+    return !failed;
+}
+
 void SdlPresentFrame(const uint8_t* rgb, int width, int height)
 {
-    if (!renderer) return;
+    if (!EnsureWindow(width, height)) return;
     if (!texture || width != textureWidth || height != textureHeight) {
         if (texture) SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -266,6 +278,7 @@ bool SdlNextEvent(InputEvent* event)
         pending.pop_front();
         return true;
     }
+    if (!EnsureWindow(es.screenWidth, es.screenHeight)) return false;
     SDL_Event sdl;
     while (SDL_WaitEvent(&sdl))
         if (Translate(sdl, event)) return true;
