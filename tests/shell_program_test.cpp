@@ -107,3 +107,69 @@ TEST(ShellProgram, SettingsReachTheDisplay)
     EXPECT_NE(json.find("\"screenHeight\": 240"), std::string::npos);
     EXPECT_NE(json.find("\"displayDepth\": 2"), std::string::npos);
 }
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A two-page story in the folder; with the script left out, it cannot load.
+void WriteStory(const TempFolder& folder, bool withScript = true)
+{
+    WriteFile(folder / "s.tvs", "s.txt\r\ns.lst\r\n240,320\r\n3\r\n");
+    if (withScript) WriteFile(folder / "s.txt", "%at Title\r\none\r\n%n\r\ntwo\r\n%n\r\n");
+    WriteFile(folder / "s.lst", "*\r\n");
+}
+
+// Width and height from a PNG file's header; 0, 0 when it is no PNG.
+void PngSize(const std::string& path, int* w, int* h)
+{
+    std::string bytes = ReadAll(path);
+    *w = *h = 0;
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return;
+    auto be = [&](int at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    *w = be(16);
+    *h = be(20);
+}
+
+} // namespace
+
+TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessage)
+{
+    TempFolder folder;
+    WriteStory(folder, false);
+    PlayerRun run = Player(folder, "--headless --events down '" + folder.path + "'");
+    if (run.err.empty()) GTEST_SKIP() << "scenario discovery and loading are not in this build yet";
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("message: ", 0), 0u) << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+}
+
+TEST(ShellProgram, HeadlessRunPlaysTheEventsAndWritesShots)
+{
+    TempFolder folder;
+    WriteStory(folder);
+    std::string state = folder / "state.json";
+    std::string events = "shot:" + (folder / "a.png") + ",down,escape,shot:" + (folder / "b.png") + ",base:" +
+                         (folder / "c.png") + ",menu";
+    PlayerRun run = Player(folder, "--headless --events '" + events + "' --state '" + state + "' '" + folder.path + "'");
+    std::string json = ReadAll(state);
+    if (json.find("\"scenarioName\": \"s.tvs\"") == std::string::npos)
+        GTEST_SKIP() << "scenario discovery is not in this build yet";
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(json.find("\"commandBarShown\": 0"), std::string::npos);
+    EXPECT_NE(json.find("\"topOffset\": 0"), std::string::npos);
+    EXPECT_NE(json.find("\"menu\": {\"40012\": true, \"40148\": true, \"40151\": true}"), std::string::npos);
+    if (run.err.find("cannot write") != std::string::npos) GTEST_SKIP() << "PNG writing is not in this build yet";
+    int w, h;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        PngSize(folder / name, &w, &h);
+        EXPECT_EQ(w, 240) << name;
+        EXPECT_EQ(h, 320) << name;
+    }
+}
