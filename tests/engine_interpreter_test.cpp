@@ -15,7 +15,7 @@
 static void LoadScript(const std::string& bytes)
 {
     std::free(es.script);
-    es.script = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+    es.script = static_cast<uint8_t*>(std::malloc(bytes.size())); // exact size: a read past the end shows
     std::memcpy(es.script, bytes.data(), bytes.size());
     es.scriptLength = static_cast<int>(bytes.size());
 }
