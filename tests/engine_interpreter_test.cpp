@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -435,4 +436,36 @@ TEST(Interpreter, MalformedScriptsAlwaysStop)
             ASSERT_LE(es.scriptPos, es.scriptLength);
         }
     }
+}
+
+// The bundled demo story, walked through along one choice: every stop comes where the
+// story puts it, and no label is missing.
+TEST(Interpreter, DemoStoryWalkthrough)
+{
+    FILE* file = std::fopen(TAVOLIN_SOURCE_DIR "/examples/demo/demo.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    StartScript(bytes);
+
+    std::vector<int> codes;
+    std::u16string offered;
+    for (int step = 0; step < 11; ++step) {
+        int code = RunScript(nullptr);
+        codes.push_back(code);
+        if (code != StopChoices) continue;
+        offered = Text(es.choiceText[1]);
+        JumpToLabel(es.choiceLabel[1]);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 1, 2, 2, 4, 3, 2, 2, 0}));
+    EXPECT_EQ(Text(es.scenarioTitle), u"A Walk by the Sea / \u6d77\u8fba\u306e\u6563\u6b69");
+    EXPECT_EQ(Text(es.scenarioVersion), u"Demo 1.0");
+    EXPECT_EQ(offered, u"Up the hill / \u4e18\u306e\u4e0a\u3078");
+    EXPECT_EQ(Text(es.choiceText[1]), u""); // the closing %z emptied it
+    EXPECT_EQ(es.choiceCount, 3);
+    EXPECT_EQ(es.displayMode, 1);
+    EXPECT_EQ(es.scriptPos, 0);
+    for (const ShownMessage& m : ShownMessages()) EXPECT_NE(m.caption, "Script Error") << m.text;
 }
