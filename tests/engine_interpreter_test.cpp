@@ -108,7 +108,7 @@ static const std::vector<CommandCase>& StateCommands()
              for (int k = 0; k < 4; ++k) EXPECT_EQ(es.greyDimMap[k], k);
          }},
         {"%mg2", [] { EXPECT_EQ(es.displayMode, 2); }},
-        {"%mx2", [] { EXPECT_EQ(es.displayMode, 0); }},
+        {"%mx2", [] { EXPECT_EQ(es.displayMode, 1); }},
         {"%s3 Go north,nor",
          [] {
              EXPECT_EQ(Text(es.choiceText[3]), u"Go north");
@@ -159,7 +159,6 @@ TEST(Interpreter, StateCommandsInPlay)
     for (const CommandCase& c : StateCommands()) {
         SCOPED_TRACE(c.line);
         PresetForCommands(c.line);
-        if (std::string(c.line) == "%mx2") es.displayMode = 0;
         EXPECT_EQ(RunScript(nullptr), StopWait);
         EXPECT_EQ(es.scriptPos, es.scriptLength);
         c.expect();
