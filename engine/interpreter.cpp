@@ -16,11 +16,13 @@ static constexpr int RunOn = -1;
 // No real story jumps this often without stopping; a script that does loops for ever.
 static constexpr int MaxJumpsPerRun = 100000;
 
+namespace {
 // One script line as the commands see it: fields past `length` read as the terminator.
 struct Line {
     const char16_t* units;
     int length;
 };
+} // namespace
 
 static char16_t At(const Line& line, int pos) { return FieldUnit(line.units, line.length, pos); }
 static int Digit(const Line& line, int pos) { return FieldDigit(line.units, line.length, pos); }
