@@ -9,8 +9,8 @@
 #include <deque>
 #include <vector>
 
-#include "engine/engine_state.h"
 #include "platform/events.h"
+#include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "shell/resources.h"
@@ -99,6 +99,7 @@ void SdlRequestRaise()
 static int ChooseScale()
 {
     if (requestedScale > 0) return requestedScale;
+    if (WindowScale() > 0) return WindowScale();
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     int scale = 4;
@@ -278,7 +279,7 @@ bool SdlNextEvent(InputEvent* event)
         pending.pop_front();
         return true;
     }
-    if (!EnsureWindow(es.screenWidth, es.screenHeight)) return false;
+    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) return false;
     SDL_Event sdl;
     while (SDL_WaitEvent(&sdl))
         if (Translate(sdl, event)) return true;

@@ -337,7 +337,8 @@ bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr
         MenuPen(window, message, x, y);
         return true;
     }
-    if (message == MsgPenDown && (!es.commandBarShown || y >= CommandBarHeight)) return false;
+    // The bar owns the rows above baseBmp, and only while it is shown.
+    if (message == MsgPenDown && (!es.commandBarShown || y >= es.topOffset)) return false;
     if (message != MsgPenDown && !penCaptured) return false;
     BarPen(window, message, x, y);
     return true;

@@ -183,6 +183,7 @@ TEST_F(DialogTest, InfoDialogRunsOverTheFrameAndLetsGo)
     std::vector<uint8_t> before, after;
     int w, h;
     ComposeWindowFrame(&before, &w, &h);
+    StartWindowTimer(nullptr, 1000, 500); // the page cursor's blink, which the driver's "timer" needs
     for (std::string events : std::vector<std::string>{"space", "action", "escape", "down,up", Tap(ok), "timer,escape"}) {
         messages.clear();
         Events(events);
@@ -196,6 +197,7 @@ TEST_F(DialogTest, InfoDialogRunsOverTheFrameAndLetsGo)
         EXPECT_EQ(after, before) << events; // and is gone from the frame afterwards
     }
     EXPECT_EQ(messages, std::vector<int>({MsgTimer})); // the blink goes on under the dialog
+    StopWindowTimer(nullptr, 1000);
 }
 
 } // namespace
