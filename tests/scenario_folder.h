@@ -37,10 +37,10 @@ struct ScenarioFolder {
     {
         std::filesystem::create_directories(std::filesystem::u8path(path + name));
     }
-    // Makes this folder programDir.
-    void UseAsProgramDir() const
+    // Makes this folder, or a sub-folder ("name/") of it, programDir.
+    void UseAsProgramDir(const std::string& sub = "") const
     {
-        std::u16string dir = Utf8ToUtf16(path);
+        std::u16string dir = Utf8ToUtf16(path + sub);
         dir.copy(es.programDir, dir.size());
         es.programDir[dir.size()] = 0;
     }
