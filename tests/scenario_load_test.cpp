@@ -229,3 +229,34 @@ TEST_F(LoadScenarioTest, AnEmptyScriptAndAnUpperCaseScenarioName)
     EXPECT_EQ(es.scriptLength, 0);
     EXPECT_EQ(Utf8(es.savePath), Dir() + "STORY.sav");
 }
+
+TEST_F(LoadScenarioTest, MalformedFilesStayInsideTheirTables)
+{
+    // Random lines from the grammar's own characters, CP932 lead bytes and stray CR and LF.
+    const char alphabet[] = "#%*,,,  0123456789999abc\\.\r\n\x81\x95\xff";
+    unsigned seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 40; ++round) {
+        std::string list, config;
+        for (int i = 0; i < 400; ++i) {
+            std::string line(1, "#%*x"[next() % 4 == 3 ? 3 : next() % 2]);
+            int length = static_cast<int>(next() % (round % 4 == 0 ? 600 : 30));
+            for (int k = 0; k < length; ++k) line += alphabet[next() % (sizeof alphabet - 1)];
+            if (line[0] != '*') list += line + "\r\n";
+        }
+        for (int i = 0; i < 4; ++i) config += std::string(next() % 12, alphabet[next() % (sizeof alphabet - 1)]) + "\r\n";
+        InitEngineState();
+        ClearShownMessages();
+        es.surfaceWidth = 240;
+        es.surfaceHeight = 320;
+        folder.UseAsProgramDir();
+        SetName(u"story.tvs");
+        WriteStory("240,320", list);
+        ASSERT_TRUE(LoadScenario());
+        for (auto& set : es.graphicSet)
+            for (int entry : set) EXPECT_TRUE(entry >= -1 && entry < PictureSlots);
+        for (auto& name : es.pictureName) EXPECT_LT(std::char_traits<char16_t>::length(name), 256u);
+        folder.Write("story.tvs", config);
+        LoadScenario(); // refused or loaded, never outside a buffer
+    }
+}
