@@ -172,7 +172,8 @@ static bool LoadScriptFile(const char16_t* name)
 {
     PlatformFile* file = OpenStoryFile(es.programDir, name);
     int64_t size = file ? FileSize(file) : -1;
-    uint8_t* bytes = (size >= 0 && size <= INT_MAX) ? static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1)) : nullptr;
+    bool fits = size >= 0 && size <= INT_MAX; // scriptLength is an int
+    uint8_t* bytes = fits ? static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1)) : nullptr;
     if (!bytes) {
         if (file) FileClose(file);
         ShowPathMessage(name, u"File not Open");
