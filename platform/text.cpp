@@ -93,7 +93,7 @@ static std::vector<TextLine> LayOut(const std::vector<char32_t>& text, const Tex
             char32_t c = text[i];
             if (IsLineEnd(c)) {
                 lines.push_back(CloseLine(text, m, start, i));
-                next = i + 1;
+                next = c == 0x0D && i + 1 < n && text[i + 1] == 0x0A ? i + 2 : i + 1;
                 break;
             }
             int w = Advance(m, c);
