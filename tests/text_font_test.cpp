@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "platform/text_font.h"
+#include "render/choice_box.h"
+#include "render/page_cursor.h"
 #include "text_test_surfaces.h"
 
 namespace {
@@ -69,7 +71,7 @@ protected:
 };
 
 // Writes the mask as a PGM picture when TAVOLIN_TEXT_FRAMES names a folder (to look at it).
-void DumpMask(const char* name)
+void DumpLevels(const char* name, const uint8_t* bits)
 {
     const char* dir = std::getenv("TAVOLIN_TEXT_FRAMES");
     if (!dir) return;
@@ -78,7 +80,7 @@ void DumpMask(const char* name)
     if (!f) return;
     std::fprintf(f, "P5\n%d %d\n255\n", W, H);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) std::fputc(ReadLevel(es.textBits, W, H, x, y) * 85, f);
+        for (int x = 0; x < W; ++x) std::fputc(ReadLevel(bits, W, H, x, y) * 85, f);
     std::fclose(f);
 }
 
@@ -243,8 +245,33 @@ TEST_F(TextFontTest, RendersJapaneseAndLatinPages)
         // Every laid-out line carries ink and none reaches past the right edge.
         for (int y = 4; y < 4 + height; y += 12) EXPECT_GT(Count(0, 4, y, 236, y + 12), 0) << y;
         EXPECT_EQ(Count(0, 236, 0, W, H), 0);
-        DumpMask(page.name);
+        DumpLevels(page.name, es.textBits);
     }
+}
+
+// Choice boxes in the real font, with a page cursor, on the grey screen.
+TEST_F(TextFontTest, RendersChoiceBoxesAndTheCursor)
+{
+    FillLevels(es.baseBits, W, H, 3);
+    FillLevels(es.picBuf, W, H, 3);
+    const char* choices[] = {"右の道を行く", "Take the road on the left, towards the old mill by the river", "戻る"};
+    int y = 8;
+    for (int i = 0; i < 3; ++i) {
+        std::u16string text = Utf8ToUtf16(choices[i]);
+        int lines = TextDraw(&es.tmpDC, text.c_str(), 3, 2, 199, H, TextWordBreak | TextCentre | TextMeasure) / 12;
+        int height = DrawChoiceBox(text.c_str(), 20, y, 200, i == 1);
+        EXPECT_EQ(height, lines * 12 + 4);
+        // Border on top and bottom, the face just inside, ink only within the text rows.
+        EXPECT_EQ(ReadLevel(es.baseBits, W, H, 20, y), 1);
+        EXPECT_EQ(ReadLevel(es.baseBits, W, H, 21, y + height - 2), 2);
+        EXPECT_EQ(ReadLevel(es.baseBits, W, H, 219, y + height - 1), 1);
+        y += height;
+    }
+    es.cursorX = 100;
+    es.cursorY = y + 4;
+    StartCursor(nullptr, 2);
+    StopWindowTimer(nullptr, CursorTimerId);
+    DumpLevels("choices", es.baseBits);
 }
 
 } // namespace
