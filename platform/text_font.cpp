@@ -26,6 +26,10 @@ static FT_Library library = nullptr;
 static std::map<int, LoadedFace> faces; // by cell height; absent height: not tried yet
 static std::map<int, bool> failedHeights;
 
+// Loading fontconfig's configuration loses a few hundred bytes inside the library, once
+// per process; the leak checker of sanitizer builds is told to let that pass.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 static void ReleaseFaces()
 {
     for (auto& entry : faces) FT_Done_Face(entry.second.face);
