@@ -58,12 +58,14 @@ void DrawUiText(const Frame& frame, const char16_t* text, const Rect& rect, int 
     if (inkRight) *inkRight = -1;
     int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (w <= 0 || h <= 0) return;
-    std::vector<uint8_t> scratch((static_cast<size_t>(w) * h + 3) / 4 + 4, 0xFF);
-    DrawingContext dc{scratch.data(), w, h, UiFontHeight};
+    // The 2-bit accessors pack rows whole only for widths that are multiples of 4.
+    int stride = (w + 3) & ~3;
+    std::vector<uint8_t> scratch(static_cast<size_t>(stride) * h / 4, 0xFF);
+    DrawingContext dc{scratch.data(), stride, h, UiFontHeight};
     TextDraw(&dc, text, 0, 0, w, h, flags | TextWordBreak);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            if (ReadLevel(scratch.data(), w, h, x, y) != 0) continue;
+            if (ReadLevel(scratch.data(), stride, h, x, y) != 0) continue;
             PutPixel(frame, rect.left + x, rect.top + y, ink);
             if (inkLeft && (*inkLeft < 0 || rect.left + x < *inkLeft)) *inkLeft = rect.left + x;
             if (inkRight && rect.left + x > *inkRight) *inkRight = rect.left + x;
