@@ -110,34 +110,62 @@ void ComposeScreen()
     else DimPoints();
 }
 
+// One pixel of ink by the accessor rule, for the ends of a row that do not fill a mask byte.
+static void InkPixel(int64_t n, int level, const Rgb& colour)
+{
+    using surface_detail::levelKeep;
+    using surface_detail::levelShift;
+    if (((es.textBits[n >> 2] >> levelShift[n & 3]) & 3) != 0) return;
+    if (GreyPath()) {
+        uint8_t& byte = es.baseBits[n >> 2];
+        byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (level & 3) << levelShift[n & 3]);
+        return;
+    }
+    uint8_t* p = es.baseBits + 3 * n;
+    p[0] = static_cast<uint8_t>(colour.b);
+    p[1] = static_cast<uint8_t>(colour.g);
+    p[2] = static_cast<uint8_t>(colour.r);
+}
+
 // Ink over [x0, x1) x [y0, y1), already clipped to the surface, straight into baseBmp.
-// Mask bytes with no ink at all (0xFF) are passed over whole.
+// Whole mask bytes (four pixels) are blended without branching: glyph edges make the
+// ink unpredictable, and clear bytes (0xFF) are passed over.
 static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colour)
 {
     const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
+    const bool grey = GreyPath();
+    // For each mask byte: which bytes of baseBmp its ink replaces (12 colour bytes, or
+    // the fields of one grey byte), and what they become.
+    uint8_t lanes[256][12] = {}, greyLanes[256] = {}, ink[12];
+    for (int i = 0; i < 12; i += 3) {
+        ink[i] = static_cast<uint8_t>(colour.b);
+        ink[i + 1] = static_cast<uint8_t>(colour.g);
+        ink[i + 2] = static_cast<uint8_t>(colour.r);
+    }
+    const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 4; ++k)
+            if (((v >> surface_detail::levelShift[k]) & 3) == 0) {
+                greyLanes[v] |= static_cast<uint8_t>(~surface_detail::levelKeep[k]);
+                lanes[v][3 * k] = lanes[v][3 * k + 1] = lanes[v][3 * k + 2] = 0xFF;
+            }
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
-    bool grey = GreyPath();
     for (int64_t y = y0; y < y1; ++y) {
         int64_t n = (h - 1 - y) * w + x0, end = (h - 1 - y) * w + x1;
-        while (n < end) {
-            if ((n & 3) == 0 && n + 4 <= end && mask[n >> 2] == 0xFF) {
-                n += 4;
+        for (; n < end && (n & 3); ++n) InkPixel(n, level, colour);
+        for (; n + 4 <= end; n += 4) {
+            const uint8_t v = mask[n >> 2];
+            if (v == 0xFF) continue;
+            if (grey) {
+                uint8_t& byte = base[n >> 2];
+                byte = static_cast<uint8_t>((byte & ~greyLanes[v]) | (greyInk & greyLanes[v]));
                 continue;
             }
-            if (((mask[n >> 2] >> surface_detail::levelShift[n & 3]) & 3) == 0) {
-                if (grey) {
-                    uint8_t& byte = base[n >> 2];
-                    byte = static_cast<uint8_t>((byte & surface_detail::levelKeep[n & 3]) |
-                                                (level & 3) << surface_detail::levelShift[n & 3]);
-                } else {
-                    base[3 * n] = static_cast<uint8_t>(colour.b);
-                    base[3 * n + 1] = static_cast<uint8_t>(colour.g);
-                    base[3 * n + 2] = static_cast<uint8_t>(colour.r);
-                }
-            }
-            ++n;
+            uint8_t* p = base + 3 * n;
+            for (int i = 0; i < 12; ++i) p[i] = static_cast<uint8_t>((p[i] & ~lanes[v][i]) | (ink[i] & lanes[v][i]));
         }
+        for (; n < end; ++n) InkPixel(n, level, colour);
     }
 }
 
