@@ -65,10 +65,10 @@ static void DimBytes()
     const uint8_t* pic = es.picBuf;
     int64_t bytes = LayerBytes();
     if (GreyPath()) {
-        uint8_t map[256]; // four levels per byte, each through greyDimMap
+        uint8_t map[256]; // four levels per byte, each through greyDimMap (stored AND 3, as WriteLevel does)
         for (int v = 0; v < 256; ++v)
-            map[v] = static_cast<uint8_t>(DimLevel(v >> 6) << 6 | DimLevel(v >> 4) << 4 | DimLevel(v >> 2) << 2 |
-                                          DimLevel(v));
+            map[v] = static_cast<uint8_t>((DimLevel(v >> 6) & 3) << 6 | (DimLevel(v >> 4) & 3) << 4 |
+                                          (DimLevel(v >> 2) & 3) << 2 | (DimLevel(v) & 3));
         for (int64_t i = 0; i < bytes; ++i) base[i] = map[pic[i]];
         return;
     }

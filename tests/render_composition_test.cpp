@@ -55,7 +55,7 @@ Pixel ScreenAt(int x, int y)
 
 Pixel Dimmed(Pixel p)
 {
-    if (es.displayDepth == 2) return {es.greyDimMap[p.r], 0, 0};
+    if (es.displayDepth == 2) return {es.greyDimMap[p.r] & 3, 0, 0};
     DimColour(&p.r, &p.g, &p.b);
     return p;
 }
@@ -92,7 +92,7 @@ TEST(RenderComposition, ComposeDimsEveryPointInBothDisplays)
             MakeSurfacesFor(rotated, depth);
             es.dimLow = {255, 0, 30};
             es.dimHigh = {0, 255, 200};
-            es.greyDimMap[0] = 3, es.greyDimMap[1] = 0, es.greyDimMap[2] = 1, es.greyDimMap[3] = 2;
+            es.greyDimMap[0] = 3, es.greyDimMap[1] = 0, es.greyDimMap[2] = 1, es.greyDimMap[3] = 6; // 6 shows as 2
             RandomPicture(depth + rotated);
             ComposeScreen();
             for (int y = 0; y < es.surfaceHeight; ++y)
