@@ -69,8 +69,9 @@ TEST(Choices, AChoiceOfferedWithoutItsLineShowsWhatWasLeft)
     ASSERT_EQ(Play(), StopChoices);
     EXPECT_EQ(es.choiceText[0][0], u'\0');
     EXPECT_EQ(std::u16string(es.choiceLabel[0]), u"   ");
+    EXPECT_EQ(es.choiceBoxY[0], -11); // no text above: the box starts above the surface
     EXPECT_EQ(es.choiceBoxY[1] - es.choiceBoxY[0], 12 + 4); // an empty text is one empty line
-    EXPECT_TRUE(BoxTopAt(0, es.choiceBoxY[0]));
+    EXPECT_TRUE(BoxTopAt(0, es.choiceBoxY[1] - 1));          // its bottom border
 
     // Move on by hand (a three-space label names no line) to the second menu.
     es.choiceMenuActive = 0;
