@@ -26,10 +26,16 @@ static void DropOldestPage()
     if (es.lookBackIndex > 0) es.lookBackIndex--;
 }
 
-void RecordPageStart()
+// A length from outside (a save file) must not lead past the table.
+static void KeepHistoryInTable()
 {
     if (es.historyLength < 0) es.historyLength = 0;
     if (es.historyLength > NewestPageLimit) es.historyLength = NewestPageLimit;
+}
+
+void RecordPageStart()
+{
+    KeepHistoryInTable();
     // A full table keeps the recent pages: long stories lose their beginning, not their end.
     if (es.historyLength == NewestPageLimit) DropOldestPage();
     int k = ++es.historyLength;
@@ -133,6 +139,7 @@ static void LeaveLookBack(Window window)
 
 void LookBackStep(Window window, int kind)
 {
+    KeepHistoryInTable();
     switch (kind) {
     case LookBackBack:
     case LookBackForward: ShowPage(window, kind); break;
