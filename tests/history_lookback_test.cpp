@@ -364,6 +364,21 @@ TEST(PageHistory, AFullTableDropsItsOldestPage)
     EXPECT_EQ(es.historyFont[1999], 14);
 }
 
+TEST(PageHistory, ALengthFromOutsideIsKeptInsideTheTable)
+{
+    const std::vector<std::string> story = {"Page", "%w"};
+    for (int length : {-5, 5000}) {
+        MakePlayer();
+        LoadStory(story);
+        es.historyLength = length;
+        es.savedPos = At(story, "%w");
+        LeaveLookBack();
+        EXPECT_GE(es.historyLength, 0);
+        EXPECT_LE(es.historyLength, HistoryCapacity - 1);
+        EXPECT_EQ(es.lookBackIndex, es.historyLength);
+    }
+}
+
 TEST(PageHistory, ALongStoryKeepsItsRecentPages)
 {
     const std::vector<std::string> story = {"%tLLL", "Page", "%n", "%jtLLL"};
