@@ -17,36 +17,19 @@
 #include "render/composition.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
+#include "tests/test_support.h"
 
 namespace history_test {
 
 constexpr int SurfaceW = 96;
 constexpr int SurfaceH = 128;
 
-inline uint8_t* NewSurface(int w, int h, int bitsPerPixel)
-{
-    int64_t bytes = SurfaceBytes(w, h, bitsPerPixel);
-    return static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
-}
-
 // Fresh state with the four surfaces of a W x H display; depth 2 is the grey path.
 inline void MakePlayer(int depth = 2, int w = SurfaceW, int h = SurfaceH)
 {
     InitEngineState();
     UseFixedMetricsText(true);
-    es.screenWidth = es.surfaceWidth = w;
-    es.screenHeight = es.surfaceHeight = h;
-    es.displayDepth = depth;
-    int picBits = depth == 2 ? 2 : 24;
-    es.baseBits = NewSurface(w, h, picBits);
-    es.picBuf = NewSurface(w, h, picBits);
-    es.textBits = NewSurface(w, h, 2);
-    es.tmpBits = NewSurface(w, h, 2);
-    es.baseBmp = es.textBmp = es.tmpBmp = 1;
-    es.baseDC = {es.baseBits, w, h, 0};
-    es.textDC = {es.textBits, w, h, 0};
-    es.tmpDC = {es.tmpBits, w, h, 0};
-    FillLevels(es.textBits, w, h, 3);
+    MakeTestSurfaces(w, h, depth);
     for (auto& set : es.graphicSet)
         for (int& entry : set) entry = -1;
 }

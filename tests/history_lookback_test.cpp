@@ -1,7 +1,6 @@
 // Page history and LookBack: recording pages, stepping through them, and leaving again
 // with the screen and the history exactly as play left them.
 #include <filesystem>
-#include <fstream>
 
 #include "history_fixture.h"
 #include "render/page_cursor.h"
@@ -144,42 +143,19 @@ TEST(LookBack, JumpThroughAVariableFollowsItsCurrentLabel)
     EXPECT_EQ(es.scriptPos, At(story, "%v0 BBB"));
 }
 
-// A 24-bit picture of one colour, w x h, as a BMP file.
-void WriteBmp(const std::filesystem::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t b)
-{
-    int rowBytes = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> file(54 + rowBytes * h, 0);
-    auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; i++) file[at + i] = uint8_t(v >> (8 * i)); };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint8_t* p = &file[54 + y * rowBytes + 3 * x];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-}
-
 TEST(LookBack, LeavingRedrawsTheGraphicSetPlayShowedLast)
 {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "history_set_XXXXXX";
-    std::string pattern = dir.string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    WriteBmp(dir / "pic.bmp", 8, 8, 10, 200, 30);
+    std::string dir = MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    TestBmp picture;
+    picture.width = picture.height = 8;
+    picture.bits = 24;
+    picture.pixels.assign(64, 0x0AC81E); // 10, 200, 30
+    ASSERT_TRUE(WriteTestFile(dir + "pic.bmp", EncodeTestBmp(picture)));
 
     const std::vector<std::string> story = {"%mg1", "%g01", "Hello", "%n", "Page two", "%w"};
     MakePlayer(24);
-    std::u16string folder = (dir.u16string() + u"/");
+    std::u16string folder = std::filesystem::path(dir).u16string();
     std::copy(folder.begin(), folder.end(), es.programDir);
     std::u16string name = u"pic.bmp";
     std::copy(name.begin(), name.end(), es.pictureName[0]);
@@ -200,7 +176,7 @@ TEST(LookBack, LeavingRedrawsTheGraphicSetPlayShowedLast)
     std::memset(es.picBuf, 0, SurfaceBytes(SurfaceW, SurfaceH, 24)); // the set must be drawn anew
     LeaveLookBack();
     EXPECT_EQ(BaseFrame(), before);
-    std::filesystem::remove_all(dir);
+    RemoveFolder(dir);
 }
 
 // Play through a story with pages, waits and a choice; at every stop go into LookBack,
