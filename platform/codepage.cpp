@@ -20,13 +20,32 @@ bool SetDeviceCodePage(const char* name)
 
 const char* DeviceCodePage() { return deviceCodePage.c_str(); }
 
+// Converters are opened once per pair of code pages and kept: the script reader converts
+// every line it reads, and opening a converter costs far more than using it.
+static iconv_t OpenConverter(const char* to, const char* from)
+{
+    struct Cached {
+        std::string to, from;
+        iconv_t cd;
+    };
+    static std::vector<Cached> cache;
+    for (const Cached& c : cache)
+        if (c.to == to && c.from == from) {
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            return c.cd;
+        }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) cache.push_back({to, from, cd});
+    return cd;
+}
+
 // Runs iconv over the whole input; an unconvertible sequence is replaced by
 // `replacement` (already in the target encoding) and its first byte skipped.
 static std::string Convert(const char* to, const char* from, const char* input, size_t length,
                            const std::string& replacement, size_t inputUnit)
 {
     std::string output;
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = OpenConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return output;
     char* in = const_cast<char*>(input);
     size_t inLeft = length;
@@ -44,7 +63,6 @@ static std::string Convert(const char* to, const char* from, const char* input, 
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return output;
 }
 

@@ -13,7 +13,6 @@
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
-#include "shell/resources.h"
 
 static int requestedScale = 0;
 static SDL_Window* window = nullptr;
@@ -109,9 +108,11 @@ static int ChooseScale()
 
 static void SetIcon()
 {
-    std::vector<uint8_t> icon;
-    LoadAppIcon(32, &icon);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
+    int size = 0;
+    std::vector<uint8_t> icon = WindowIconPixels(&size);
+    if (size <= 0 || icon.size() != static_cast<size_t>(size) * size * 4) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);

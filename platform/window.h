@@ -76,6 +76,11 @@ void StartWindowTimer(Window window, int id, int periodMs);
 void StopWindowTimer(Window window, int id);
 bool WindowTimerRunning(Window window, int id);
 
+// The window's icon, RGBA rows (top first) of size x size pixels, given by the shell
+// before the window opens.
+void SetWindowIcon(const std::vector<uint8_t>& rgba, int size);
+const std::vector<uint8_t>& WindowIconPixels(int* size);
+
 // Which front end serves these calls. Headless is the default (tests, tools).
 enum FrontEndKind { FrontEndHeadless, FrontEndSdl };
 void SetFrontEnd(FrontEndKind kind);

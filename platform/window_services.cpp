@@ -104,5 +104,20 @@ void StopWindowTimer(Window window, int id)
 
 bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; }
 
+static std::vector<uint8_t> iconPixels;
+static int iconSize = 0;
+
+void SetWindowIcon(const std::vector<uint8_t>& rgba, int size)
+{
+    iconPixels = rgba;
+    iconSize = size;
+}
+
+const std::vector<uint8_t>& WindowIconPixels(int* size)
+{
+    *size = iconSize;
+    return iconPixels;
+}
+
 void SetFrontEnd(FrontEndKind kind) { frontEnd = kind; }
 FrontEndKind CurrentFrontEnd() { return frontEnd; }

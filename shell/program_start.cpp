@@ -20,6 +20,7 @@
 #include "shell/chooser_dialog.h"
 #include "shell/input.h"
 #include "shell/message_loop.h"
+#include "shell/resources.h"
 #include "shell/state_json.h"
 
 static const char Usage[] =
@@ -227,6 +228,9 @@ int ProgramMain(int argc, char** argv)
         SetBaseShotWriter(WriteBaseShot);
     } else {
         SetFrontEnd(FrontEndSdl);
+        std::vector<uint8_t> icon;
+        LoadAppIcon(32, &icon);
+        SetWindowIcon(icon, 32);
         if (SignalRunningInstance()) return 0;
         ListenForOtherInstances();
     }
