@@ -28,7 +28,8 @@ static iconv_t OpenConverter(const char* to, const char* from)
         std::string to, from;
         iconv_t cd;
     };
-    static std::vector<Cached> cache;
+    // Never destroyed: the converters live as long as the process.
+    static std::vector<Cached>& cache = *new std::vector<Cached>;
     for (const Cached& c : cache)
         if (c.to == to && c.from == from) {
             iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
