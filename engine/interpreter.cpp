@@ -1,5 +1,297 @@
-// PLACEHOLDER until this file is built.
+// The script interpreter: the command table, labels and the fresh start of a script.
 #include "engine/interpreter.h"
-int RunScript(Window window) { return StopRestarted; }
-void JumpToLabel(const char16_t* label) {}
-void ResetScript() {}
+
+#include <string>
+
+#include "engine/fields.h"
+#include "engine/page_history.h"
+#include "engine/script_reader.h"
+#include "engine/text_window.h"
+#include "render/composition.h"
+#include "render/page_cursor.h"
+#include "render/pictures.h"
+
+// A line that does not stop the run.
+static constexpr int RunOn = -1;
+// No real story jumps this often without stopping; a script that does loops for ever.
+static constexpr int MaxJumpsPerRun = 100000;
+
+namespace {
+// One script line as the commands see it: fields past `length` read as the terminator.
+struct Line {
+    const char16_t* units;
+    int length;
+};
+} // namespace
+
+static char16_t At(const Line& line, int pos) { return FieldUnit(line.units, line.length, pos); }
+static int Digit(const Line& line, int pos) { return FieldDigit(line.units, line.length, pos); }
+static int Number(const Line& line, int pos, int digits) { return FieldNumber(line.units, line.length, pos, digits); }
+static bool IsSlot(int digit) { return digit >= 0 && digit < ChoiceSlots; }
+
+static Rgb Colour(const Line& line, int pos)
+{
+    return {HexDigitLevel(At(line, pos)), HexDigitLevel(At(line, pos + 1)), HexDigitLevel(At(line, pos + 2))};
+}
+
+// Copies units from `from` up to the terminator or `stop` into dest, keeping at most
+// capacity - 1 of them; returns the position where the copy stopped.
+static int CopyText(char16_t* dest, int capacity, const Line& line, int from, char16_t stop)
+{
+    int pos = from;
+    int kept = 0;
+    for (; pos < line.length && line.units[pos] != stop; ++pos)
+        if (kept < capacity - 1) dest[kept++] = line.units[pos];
+    dest[kept] = 0;
+    return pos;
+}
+
+static void CopyLabel(char16_t* dest, const Line& line, int pos)
+{
+    for (int i = 0; i < 3; ++i) dest[i] = At(line, pos + i);
+    dest[3] = 0;
+}
+
+static void InfoText(const Line& line)
+{
+    char16_t* dest = nullptr;
+    switch (At(line, 2)) {
+    case u't': dest = es.scenarioTitle; break;
+    case u'a': dest = es.scenarioAuthor; break;
+    case u'v': dest = es.scenarioVersion; break;
+    default: return;
+    }
+    CopyText(dest, InfoTextUnits, line, 4, u'\0');
+}
+
+// %bc, %fc and %gc share one layout: two colours and grey digits from position 14.
+static void Colours(const Line& line, char16_t letter)
+{
+    if (At(line, 2) != u'c') return;
+    Rgb first = Colour(line, 4);
+    Rgb second = Colour(line, 9);
+    if (letter == u'b') {
+        es.pageBackground = first;
+        es.lookBackBackground = second;
+        es.greyPageBackground = static_cast<uint8_t>(Digit(line, 14));
+        es.greyLookBackBackground = static_cast<uint8_t>(Digit(line, 17));
+    } else if (letter == u'f') {
+        es.textColour = first;
+        es.lookBackTextColour = second;
+        es.greyText = static_cast<uint8_t>(Digit(line, 14));
+        es.greyLookBackText = static_cast<uint8_t>(Digit(line, 17));
+    } else {
+        es.dimLow = first;
+        es.dimHigh = second;
+        for (int k = 0; k < 4; ++k) es.greyDimMap[k] = static_cast<uint8_t>(Digit(line, 14 + k));
+    }
+}
+
+static void TextWindow(const Line& line)
+{
+    es.textWindowX = Number(line, 2, 3);
+    es.textWindowY = Number(line, 6, 3);
+    es.textWindowWidth = Number(line, 10, 3);
+    es.textWindowHeight = Number(line, 14, 3);
+}
+
+// Sets outside 0..99 do not exist; such a line does nothing.
+static int GraphicSet(Window window, const Line& line)
+{
+    int set = Number(line, 2, 2);
+    if (set < 0 || set >= GraphicSetSlots) return RunOn;
+    DrawGraphicSet(set);
+    es.currentGraphicSet = set;
+    CopyPictureToScreen();
+    if (set != 0) {
+        if (es.displayMode == 0) return StopPictureAlone;
+        if (es.displayMode == 2) ComposeScreen();
+    }
+    ApplyTextMask(window, 0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
+    return RunOn;
+}
+
+static int OfferChoices(Window window, const Line& line)
+{
+    int last = Digit(line, 3);
+    if (!IsSlot(last)) return RunOn;
+    if (es.replaying) {
+        es.clearPending = 1;
+        return StopPageEnd;
+    }
+    InvalidateWindow(window);
+    es.choiceCount = last + 1;
+    es.selectedChoice = 0;
+    return StopChoices;
+}
+
+// %j: choices, jumps, or (any other third letter) a text line. Counts the jumps taken.
+static int Jump(Window window, const Line& line, int* jumps)
+{
+    switch (At(line, 2)) {
+    case u's': return OfferChoices(window, line);
+    case u't': {
+        char16_t label[LabelUnits];
+        CopyLabel(label, line, 3);
+        ++*jumps;
+        JumpToLabel(label);
+        return RunOn;
+    }
+    case u'v': {
+        int slot = Digit(line, 3);
+        if (!IsSlot(slot)) return RunOn;
+        ++*jumps;
+        JumpToLabel(es.variableLabel[slot]);
+        return RunOn;
+    }
+    default:
+        DrawTextBlock(window, line.units);
+        return RunOn;
+    }
+}
+
+static void DefineChoice(const Line& line)
+{
+    int slot = Digit(line, 2);
+    if (!IsSlot(slot)) return;
+    int comma = CopyText(es.choiceText[slot], ChoiceTextUnits, line, 4, u',');
+    CopyLabel(es.choiceLabel[slot], line, comma + 1);
+}
+
+static void SetVariable(const Line& line)
+{
+    int slot = Digit(line, 2);
+    if (!IsSlot(slot)) return;
+    CopyLabel(es.variableLabel[slot], line, 4);
+    es.choiceText[slot][0] = 0;
+}
+
+static int EndPage(Window window)
+{
+    es.clearPending = 1;
+    StartCursor(window, es.replaying ? 3 : 2);
+    if (!es.replaying) es.recordPending = 1;
+    return StopPageEnd;
+}
+
+static int Wait(Window window)
+{
+    if (!es.replaying) StartCursor(window, 1);
+    return StopWait;
+}
+
+// The commands that change state, skipped while a LookBack page is replayed.
+static int StateCommand(Window window, const Line& line, char16_t letter)
+{
+    switch (letter) {
+    case u'a': InfoText(line); break;
+    case u'b':
+    case u'f': Colours(line, letter); break;
+    case u'g':
+        if (At(line, 2) != u'c') return GraphicSet(window, line);
+        Colours(line, letter);
+        break;
+    case u'd': TextWindow(line); break;
+    case u'm':
+        if (At(line, 2) == u'g') es.displayMode = Digit(line, 3);
+        break;
+    case u's': DefineChoice(line); break;
+    case u'v': SetVariable(line); break;
+    default: break;
+    }
+    return RunOn;
+}
+
+static int Command(Window window, const Line& line, int* jumps)
+{
+    char16_t letter = At(line, 1);
+    switch (letter) {
+    case u'f':
+        if (At(line, 2) == u'c') break;
+        SetFontHeight(Number(line, 2, 2) & 0xFF);
+        return RunOn;
+    case u'j': return Jump(window, line, jumps);
+    case u'n': return EndPage(window);
+    case u'w': return Wait(window);
+    case u'z':
+        ResetScript();
+        return StopRestarted;
+    default: break;
+    }
+    return es.replaying ? RunOn : StateCommand(window, line, letter);
+}
+
+static int RunLine(Window window, const char16_t* units, int* jumps)
+{
+    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
+    if (line.length == 0) {
+        es.textY += es.fontHeight + 1;
+        return RunOn;
+    }
+    if (units[0] == u'%') return Command(window, line, jumps);
+    DrawTextBlock(window, units);
+    return RunOn;
+}
+
+// Ends a run that cannot go on: the rest of the script is out of reach.
+static int ScriptError(const char16_t* text)
+{
+    ShowMessageBox(text, u"Script Error");
+    es.scriptPos = es.scriptLength;
+    return StopWait;
+}
+
+int RunScript(Window window)
+{
+    if (es.clearPending) {
+        DrawTextBlock(window, nullptr);
+        es.clearPending = 0;
+    }
+    if (!es.replaying && es.recordPending) RecordPageStart();
+    StopCursor(window);
+    char16_t units[ScriptLineUnits];
+    int jumps = 0;
+    // Running out of script is a wait that no step can end: the story is over.
+    while (es.scriptPos < es.scriptLength) {
+        ReadScriptLine(units);
+        int code = RunLine(window, units, &jumps);
+        if (code != RunOn) return code;
+        if (jumps >= MaxJumpsPerRun) return ScriptError(u"Script loops without stopping");
+    }
+    return StopWait;
+}
+
+void JumpToLabel(const char16_t* label)
+{
+    const uint8_t* s = es.script;
+    for (int i = 0; i + 5 <= es.scriptLength; ++i) {
+        if (s[i] == '%' && s[i + 1] == 't' && s[i + 2] == label[0] && s[i + 3] == label[1] &&
+            s[i + 4] == label[2]) {
+            es.scriptPos = i + 7 < es.scriptLength ? i + 7 : es.scriptLength;
+            return;
+        }
+    }
+    std::u16string text = u"Label not found: ";
+    text.append(label, 3);
+    ScriptError(text.c_str());
+}
+
+void ResetScript()
+{
+    es.scriptPos = 0;
+    for (int k = 0; k < ChoiceSlots; ++k) {
+        es.choiceText[k][0] = 0;
+        for (int i = 0; i < 3; ++i) es.choiceLabel[k][i] = es.variableLabel[k][i] = u' ';
+        es.choiceLabel[k][3] = es.variableLabel[k][3] = 0;
+    }
+    es.textWindowX = 0;
+    es.textWindowY = 0;
+    es.textWindowWidth = es.surfaceWidth;
+    es.textWindowHeight = es.surfaceHeight;
+    es.clearPending = 1;
+    es.recordPending = 1;
+    es.lookBackIndex = 0;
+    es.historyLength = 0;
+    es.fontRecord = FontRecord{}; // height 0: the system font's own description
+    PlaceCursor(0, 250);
+}

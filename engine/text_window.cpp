@@ -1,5 +1,73 @@
-// PLACEHOLDER until this file is built.
+// The text window: story text laid out block by block into the text mask, painted through
+// it onto the screen, and the page cursor placed after the last character.
 #include "engine/text_window.h"
-void DrawTextBlock(Window window, const char16_t* text) {}
-void SetFontHeight(int height) { es.fontHeight = static_cast<uint8_t>(height); }
-void PlaceCursor(int x, int y) { es.cursorX = x; es.cursorY = y; }
+
+#include "platform/text.h"
+#include "render/composition.h"
+#include "render/surfaces.h"
+
+static void ClearPage()
+{
+    if (es.textBits) FillLevels(es.textBits, es.surfaceWidth, es.surfaceHeight, 3);
+    es.textY = 0;
+    ComposeScreen();
+}
+
+// The rightmost column of the window holding ink in the `rows` rows above `below`, or
+// the window's left edge when there is none. Rows outside the mask read as no ink.
+static int LastInkColumn(int below, int rows)
+{
+    int left = es.textWindowX;
+    if (!es.textBits) return left;
+    for (int x = left + es.textWindowWidth - 1; x >= left; --x)
+        for (int y = below - rows; y < below; ++y)
+            if (ReadLevel(es.textBits, es.surfaceWidth, es.surfaceHeight, x, y) == 0) return x;
+    return left;
+}
+
+static void PlaceCursorAfterBlock()
+{
+    int tx = es.textWindowX, tw = es.textWindowWidth, fh = es.fontHeight;
+    int below = es.textWindowY + es.textY;
+    int lastX = LastInkColumn(below, fh);
+    int x, y;
+    if (lastX >= tx + tw - 9 || lastX == tx) {
+        x = tx;
+        y = below + fh - 10;
+    } else {
+        x = lastX + 4;
+        y = below - 10;
+    }
+    if (y >= es.surfaceHeight - 8) y = es.surfaceHeight - 9;
+    PlaceCursor(x, y);
+}
+
+void DrawTextBlock(Window window, const char16_t* text)
+{
+    if (!text) {
+        ClearPage();
+        return;
+    }
+    int left = es.textWindowX, top = es.textWindowY + es.textY;
+    int right = es.textWindowX + es.textWindowWidth - 1;
+    int bottom = es.textWindowY + es.textWindowHeight - 1;
+    int height = TextDraw(&es.textDC, text, left, top, right, bottom, TextWordBreak);
+    ApplyTextMask(window, left, top, right, top + height);
+    es.textY += height;
+    PlaceCursorAfterBlock();
+}
+
+void SetFontHeight(int height)
+{
+    int h = height & 0xFF;
+    es.fontRecord.height = h;
+    es.textDC.fontHeight = h;
+    es.tmpDC.fontHeight = h;
+    es.fontHeight = static_cast<uint8_t>(h);
+}
+
+void PlaceCursor(int x, int y)
+{
+    es.cursorX = x;
+    es.cursorY = y;
+}

@@ -43,3 +43,9 @@ bool SetHeadlessEvents(const std::string& list, std::string* error);
 
 // The last frame presented (for the headless "shot:" and for tests).
 void LastPresentedFrame(const uint8_t** rgb, int* width, int* height);
+
+// The headless driver writes "shot:" and "base:" files itself, as it hands out the
+// events, so that every loop that reads events (the main loop, a modal dialog's) serves
+// them alike. baseBmp belongs to the renderer, so the shell names the writer of "base:".
+typedef bool (*BaseShotWriter)(const std::string& path);
+void SetBaseShotWriter(BaseShotWriter writer);

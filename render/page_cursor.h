@@ -11,3 +11,8 @@ void DrawCursor(Window window, int type, int frame);
 void BlinkCursor(Window window);
 void StartCursor(Window window, int type);
 void StopCursor(Window window);
+
+// Ink (1) or not (0) of glyph (type, frame) at row, column; types outside 0..3 are blank.
+int CursorGlyphPixel(int type, int frame, int row, int column);
+// The window rectangle that shows the cursor cell (right and bottom exclusive).
+void CursorScreenCell(int* left, int* top, int* right, int* bottom);

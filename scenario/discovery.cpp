@@ -1,4 +1,130 @@
-// PLACEHOLDER until this file is built.
+// Finding the scenario files of the program directory and choosing one.
 #include "scenario/discovery.h"
-void SetScenarioArgument(const std::string& path) {}
-int FindScenarios(Window window) { return 0; }
+
+#include <string>
+#include <vector>
+
+#include "platform/chooser.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+static std::string scenarioArgument;
+
+void SetScenarioArgument(const std::string& path) { scenarioArgument = path; }
+
+// The last four characters with only A to Z folded to lower case.
+static std::u16string LowerSuffix(const std::u16string& name)
+{
+    if (name.size() < 4) return u"";
+    std::u16string last = name.substr(name.size() - 4);
+    for (char16_t& c : last)
+        if (c >= u'A' && c <= u'Z') c += 32;
+    return last;
+}
+
+static bool HasScenarioSuffix(const std::u16string& name)
+{
+    std::u16string suffix = LowerSuffix(name);
+    return suffix == u".tvs" || suffix == u".tvc";
+}
+
+static bool CopyUnits(const std::u16string& text, char16_t* out, size_t capacity)
+{
+    if (text.size() >= capacity) return false;
+    text.copy(out, text.size());
+    out[text.size()] = 0;
+    return true;
+}
+
+// Every later path is programDir followed by a name of fewer than NameUnits units,
+// so the folder leaves room for one.
+static bool SetProgramDir(std::string folder)
+{
+    if (folder.empty()) folder = "./";
+    if (folder.back() != '/') folder += '/';
+    return CopyUnits(Utf8ToUtf16(folder), es.programDir, PathUnits - NameUnits);
+}
+
+static bool SetScenarioName(const std::u16string& name)
+{
+    if (!CopyUnits(name, es.scenarioName, NameUnits)) return false;
+    es.isCompiled = LowerSuffix(name) == u".tvs" ? 0 : 1;
+    return true;
+}
+
+// The command line names one scenario file: its folder is the program directory.
+static bool IsScenarioFileArgument()
+{
+    return !scenarioArgument.empty() && !IsFolder(scenarioArgument) &&
+           HasScenarioSuffix(Utf8ToUtf16(scenarioArgument));
+}
+
+static int ChooseNamedFile()
+{
+    size_t slash = scenarioArgument.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : scenarioArgument.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? scenarioArgument : scenarioArgument.substr(slash + 1);
+    if (!SetProgramDir(folder)) return 0;
+    return SetScenarioName(Utf8ToUtf16(name)) ? 1 : 0;
+}
+
+// Lists the scenario names of the program directory into foundNames (at most
+// FoundNameSlots - 1 of them, then the empty end entry); false when the folder
+// cannot be read. Names that would not lead back to their file are passed over.
+static bool ListScenarioNames(int* count)
+{
+    std::vector<std::string> entries;
+    if (!ListFolder(Utf16ToUtf8(es.programDir), &entries)) return false;
+    *count = 0;
+    for (const std::string& entry : entries) {
+        if (*count == FoundNameSlots - 1) break;
+        std::u16string name = Utf8ToUtf16(entry);
+        if (!HasScenarioSuffix(name) || Utf16ToUtf8(name.c_str()) != entry) continue;
+        if (CopyUnits(name, es.foundNames[*count], NameUnits)) ++*count;
+    }
+    es.foundNames[*count][0] = 0;
+    return true;
+}
+
+static void FreeFoundNames()
+{
+    delete[] es.foundNames;
+    es.foundNames = nullptr;
+}
+
+// Picks one of the listed names: the only one, or the chooser's choice.
+static void PickFoundName(Window window, int count)
+{
+    if (count == 1) {
+        SetScenarioName(es.foundNames[0]);
+        return;
+    }
+    std::vector<std::u16string> names(es.foundNames, es.foundNames + count);
+    int chosen = ChooseScenario(window, names);
+    if (chosen >= 0 && chosen < count) SetScenarioName(names[chosen]);
+}
+
+int FindScenarios(Window window)
+{
+    es.scenarioName[0] = 0;
+    if (IsScenarioFileArgument()) return ChooseNamedFile();
+    if (!SetProgramDir(scenarioArgument.empty() ? ExecutableFolder() : scenarioArgument)) return 0;
+    es.foundNames = new char16_t[FoundNameSlots][NameUnits];
+    int count = 0;
+    if (!ListScenarioNames(&count)) {
+        FreeFoundNames();
+        return 0;
+    }
+    if (count == 0) {
+        ShowMessageBox(u"No scenario file exists", u"Erro");
+        FreeFoundNames();
+        return 0;
+    }
+    PickFoundName(window, count);
+    FreeFoundNames();
+    if (es.scenarioName[0] == 0) {
+        ShowMessageBox(u"No scenario file exists", u"Error");
+        return 0;
+    }
+    return 1;
+}

@@ -1,3 +1,234 @@
-// PLACEHOLDER until this file is built.
+// The program's entry: the settings, one player per user, the window and the message loop.
 #include "shell/program_start.h"
-int ProgramMain(int argc, char** argv) { return 0; }
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "platform/codepage.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+#include "platform/text.h"
+#include "render/snapshot.h"
+#include "scenario/compiled_file.h"
+#include "scenario/discovery.h"
+#include "scenario/text_scenario.h"
+#include "shell/chooser_dialog.h"
+#include "shell/input.h"
+#include "shell/message_loop.h"
+#include "shell/state_json.h"
+
+static const char Usage[] =
+    "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
+    "               [--headless --events LIST [--state FILE]] [PATH]\n"
+    "       tavolin --compile PATH\n"
+    "\n"
+    "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
+    "  --screen WxH     the device screen in pixels (default 240x320)\n"
+    "  --depth N        its bits per pixel: 2 is the four-grey display (default 24)\n"
+    "  --scale N        enlarge the window N times (default: the most that fits, up to 4)\n"
+    "  --codepage NAME  the code page of the story's text, an iconv name (default CP932)\n"
+    "  --font FILE      the font file for the story's text\n"
+    "  --headless       no window: play the events of --events, then end\n"
+    "  --events LIST    comma-separated: down up left right space action escape,\n"
+    "                   tap:X:Y pendown:X:Y penmove:X:Y penup:X:Y, save load about end\n"
+    "                   compile lookback help menu timer, shot:FILE base:FILE\n"
+    "  --state FILE     at the end, write the engine state to FILE as JSON\n"
+    "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
+    "  --help           show this\n";
+
+struct Settings {
+    int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
+    std::string codePage, font, path, compilePath, events, statePath;
+    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false;
+};
+
+// A whole number in [low, high]; nothing else.
+static bool ParseNumber(const std::string& text, int low, int high, int* value)
+{
+    if (text.empty() || text.size() > 6) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    *value = std::atoi(text.c_str());
+    return *value >= low && *value <= high;
+}
+
+static bool ParseScreen(const std::string& text, Settings* s)
+{
+    size_t x = text.find('x');
+    return x != std::string::npos && ParseNumber(text.substr(0, x), 32, 4096, &s->screenWidth) &&
+           ParseNumber(text.substr(x + 1), 32, 4096, &s->screenHeight);
+}
+
+static bool ParseDepth(const std::string& text, int* depth)
+{
+    if (!ParseNumber(text, 1, 32, depth)) return false;
+    return *depth == 1 || *depth == 2 || *depth == 4 || *depth == 8 || *depth == 16 || *depth == 24 || *depth == 32;
+}
+
+// Applies one option that takes a value; false with the reason in *error.
+static bool OptionValue(const std::string& option, const std::string& value, Settings* s, std::string* error)
+{
+    *error = "bad value for " + option + ": \"" + value + "\"";
+    if (option == "--screen") return ParseScreen(value, s);
+    if (option == "--depth") return ParseDepth(value, &s->depth);
+    if (option == "--scale") return ParseNumber(value, 1, 16, &s->scale);
+    if (option == "--codepage") return s->codePage = value, !value.empty();
+    if (option == "--font") return s->font = value, !value.empty();
+    if (option == "--events") return s->events = value, s->hasEvents = true;
+    if (option == "--state") return s->statePath = value, s->hasState = !value.empty();
+    if (option == "--compile") return s->compilePath = value, s->compile = !value.empty();
+    *error = "unknown option " + option;
+    return false;
+}
+
+static bool TakesValue(const std::string& option)
+{
+    return option == "--screen" || option == "--depth" || option == "--scale" || option == "--codepage" ||
+           option == "--font" || option == "--events" || option == "--state" || option == "--compile";
+}
+
+// Options that only make sense together.
+static bool CheckCombination(const Settings& s, std::string* error)
+{
+    if ((s.hasEvents || s.hasState) && !s.headless) *error = "--events and --state need --headless";
+    else if (s.compile && (s.headless || !s.path.empty())) *error = "--compile takes its PATH alone";
+    else return true;
+    return false;
+}
+
+static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            s->help = true;
+        } else if (arg == "--headless") {
+            s->headless = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            std::string option = arg.substr(0, eq);
+            if (!TakesValue(option)) {
+                *error = "unknown option " + option;
+                return false;
+            }
+            if (eq == std::string::npos && i + 1 >= argc) {
+                *error = option + " needs a value";
+                return false;
+            }
+            std::string value = eq != std::string::npos ? arg.substr(eq + 1) : argv[++i];
+            if (!OptionValue(option, value, s, error)) return false;
+        } else if (s->path.empty() && !arg.empty()) {
+            s->path = arg;
+        } else {
+            *error = "unexpected argument \"" + arg + "\"";
+            return false;
+        }
+    }
+    return CheckCombination(*s, error);
+}
+
+// Settings that reach the services; false with the reason when one is refused.
+static bool ApplySettings(const Settings& s, std::string* error)
+{
+    if (!s.codePage.empty() && !SetDeviceCodePage(s.codePage.c_str())) {
+        *error = "unknown code page \"" + s.codePage + "\"";
+        return false;
+    }
+    if (!s.font.empty()) {
+        if (!FileExists(s.font)) {
+            *error = "no font file \"" + s.font + "\"";
+            return false;
+        }
+        SetTextFontFile(s.font);
+    }
+    SetDeviceScreen(s.screenWidth, s.screenHeight, s.depth);
+    SetWindowScale(s.scale);
+    return true;
+}
+
+// tavolin --compile: no window; the messages go to standard error.
+static int CompileOnly(const std::string& path)
+{
+    SetFrontEnd(FrontEndHeadless);
+    SetScenarioArgument(path);
+    es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
+    es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
+    es.displayDepth = DeviceScreenDepth();
+    if (!FindScenarios(nullptr) || !LoadScenario()) return 1;
+    if (es.isCompiled) {
+        std::fprintf(stderr, "tavolin: %s is compiled already\n", Utf16ToUtf8(es.scenarioName).c_str());
+        return 1;
+    }
+    return CompileScenario() ? 0 : 1;
+}
+
+static bool WriteBaseShot(const std::string& path) { return WriteBaseBmpPng(path); }
+
+// The window's handle: the player has one window, and nothing looks inside the handle.
+static int windowToken;
+
+// Creates the window; its creation message runs the whole set-up and the first step.
+// False when the window went away during creation.
+static bool CreateMainWindow(Window* window)
+{
+    *window = reinterpret_cast<Window>(&windowToken);
+    es.mainWindow = *window; // set-up's own key stroke is sent to it while it is created
+    SendWindowMessage(*window, MsgCreate, 0, 0);
+    if (QuitPosted(nullptr)) {
+        es.mainWindow = nullptr;
+        return false;
+    }
+    SendWindowMessage(*window, MsgPaint, 0, 0);
+    TakeInvalidation(*window);
+    return true;
+}
+
+static int Play(const Settings& s)
+{
+    es.instance = 1;
+    SetScenarioArgument(s.path);
+    RegisterChooserDialog();
+    SetWindowProc(MainWindowProc);
+    Window window = nullptr;
+    int code = 0;
+    if (CreateMainWindow(&window)) code = RunMessageLoop(window);
+    else QuitPosted(&code);
+    if (s.hasState && !WriteStateJson(s.statePath)) {
+        std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
+        if (code == 0) code = 1;
+    }
+    return code;
+}
+
+int ProgramMain(int argc, char** argv)
+{
+    Settings s;
+    std::string error;
+    if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {
+        std::fprintf(stderr, "tavolin: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (s.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (s.compile) return CompileOnly(s.compilePath);
+    if (s.headless) {
+        SetFrontEnd(FrontEndHeadless);
+        if (!SetHeadlessEvents(s.events, &error)) {
+            std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
+            return 2;
+        }
+        SetBaseShotWriter(WriteBaseShot);
+    } else {
+        SetFrontEnd(FrontEndSdl);
+        if (SignalRunningInstance()) return 0;
+        ListenForOtherInstances();
+    }
+    return Play(s);
+}

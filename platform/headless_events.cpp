@@ -1,0 +1,176 @@
+// The headless driver's events and frames, and the switch between it and the SDL window.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/image_out.h"
+#include "platform/sdl_front_end.h"
+#include "platform/window.h"
+
+// The page cursor's blink timer, the only timer the player runs.
+static const int BlinkTimerId = 1000;
+
+static std::deque<InputEvent> pending;
+static std::vector<uint8_t> lastFrame;
+static int lastFrameWidth = 0;
+static int lastFrameHeight = 0;
+static BaseShotWriter baseShotWriter = nullptr;
+
+static InputEvent MakeEvent(int kind)
+{
+    InputEvent event;
+    event.kind = kind;
+    return event;
+}
+
+static void PushKeyStroke(int key)
+{
+    InputEvent down = MakeEvent(InputKeyDown);
+    down.key = key;
+    InputEvent up = MakeEvent(InputKeyUp);
+    up.key = key;
+    pending.push_back(down);
+    pending.push_back(up);
+}
+
+// A window coordinate: digits only, small enough for the 16 bits a pen message carries.
+static bool ParseCoordinate(const std::string& text, int* value)
+{
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    *value = std::atoi(text.c_str());
+    return *value <= 65535;
+}
+
+// "X:Y" for one pen event, or for a tap (pen down and up at one point) when kind is InputPenDown and tap is set.
+static bool ParsePen(const std::string& args, int kind, bool tap = false)
+{
+    size_t colon = args.find(':');
+    if (colon == std::string::npos) return false;
+    InputEvent event = MakeEvent(kind);
+    if (!ParseCoordinate(args.substr(0, colon), &event.x) || !ParseCoordinate(args.substr(colon + 1), &event.y))
+        return false;
+    pending.push_back(event);
+    if (tap) {
+        event.kind = InputPenUp;
+        pending.push_back(event);
+    }
+    return true;
+}
+
+static bool ParseEntry(const std::string& entry)
+{
+    static const struct { const char* name; int key; } keys[] = {
+        {"down", KeyDown}, {"up", KeyUp}, {"left", KeyLeft}, {"right", KeyRight},
+        {"space", KeySpace}, {"action", KeyAction}, {"escape", KeyEscape}};
+    static const struct { const char* name; int command; } commands[] = {
+        {"save", 40012}, {"load", 40148}, {"about", 40029}, {"end", 40002},
+        {"compile", 40151}, {"lookback", 40149}};
+    for (const auto& k : keys)
+        if (entry == k.name) {
+            PushKeyStroke(k.key);
+            return true;
+        }
+    for (const auto& c : commands)
+        if (entry == c.name) {
+            InputEvent event = MakeEvent(InputCommand);
+            event.command = c.command;
+            pending.push_back(event);
+            return true;
+        }
+    if (entry == "help" || entry == "menu" || entry == "timer") {
+        InputEvent event = MakeEvent(entry == "help" ? InputHelp : entry == "menu" ? InputMenu : InputTimer);
+        if (event.kind == InputTimer) event.command = BlinkTimerId;
+        pending.push_back(event);
+        return true;
+    }
+    size_t colon = entry.find(':');
+    if (colon == std::string::npos) return false;
+    std::string name = entry.substr(0, colon), args = entry.substr(colon + 1);
+    if (name == "tap") return ParsePen(args, InputPenDown, true);
+    if (name == "pendown") return ParsePen(args, InputPenDown);
+    if (name == "penmove") return ParsePen(args, InputPenMove);
+    if (name == "penup") return ParsePen(args, InputPenUp);
+    if ((name == "shot" || name == "base") && !args.empty()) {
+        InputEvent event = MakeEvent(name == "shot" ? InputShot : InputBase);
+        event.file = args;
+        pending.push_back(event);
+        return true;
+    }
+    return false;
+}
+
+bool SetHeadlessEvents(const std::string& list, std::string* error)
+{
+    pending.clear();
+    if (list.empty()) return true;
+    size_t start = 0;
+    while (true) {
+        size_t comma = list.find(',', start);
+        std::string entry = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseEntry(entry)) {
+            pending.clear();
+            if (error) *error = "unknown event \"" + entry + "\"";
+            return false;
+        }
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+void SetBaseShotWriter(BaseShotWriter writer) { baseShotWriter = writer; }
+
+// A file that cannot be written is reported and the run goes on.
+static void WriteShot(const InputEvent& event)
+{
+    bool written = false;
+    if (event.kind == InputShot)
+        written = !lastFrame.empty() && WritePng(event.file, lastFrame.data(), lastFrameWidth, lastFrameHeight);
+    else
+        written = baseShotWriter && baseShotWriter(event.file);
+    if (!written) std::fprintf(stderr, "tavolin: cannot write %s\n", event.file.c_str());
+}
+
+// Shots are written here, between events, so they show the frame the last event left.
+static bool HeadlessNextEvent(InputEvent* event)
+{
+    while (!pending.empty()) {
+        InputEvent next = pending.front();
+        pending.pop_front();
+        if (next.kind == InputShot || next.kind == InputBase) {
+            WriteShot(next);
+            continue;
+        }
+        if (next.kind == InputTimer && !WindowTimerRunning(nullptr, next.command)) continue;
+        *event = next;
+        return true;
+    }
+    return false;
+}
+
+bool NextEvent(InputEvent* event)
+{
+    if (CurrentFrontEnd() == FrontEndSdl) return SdlNextEvent(event);
+    return HeadlessNextEvent(event);
+}
+
+void PresentFrame(const uint8_t* rgb, int width, int height)
+{
+    // Both front ends keep the frame, so a test can compare the window with the driver's shot.
+    if (width > 0 && height > 0) {
+        lastFrame.assign(rgb, rgb + static_cast<size_t>(width) * height * 3);
+        lastFrameWidth = width;
+        lastFrameHeight = height;
+    }
+    if (CurrentFrontEnd() == FrontEndSdl) SdlPresentFrame(rgb, width, height);
+}
+
+void LastPresentedFrame(const uint8_t** rgb, int* width, int* height)
+{
+    *rgb = lastFrame.empty() ? nullptr : lastFrame.data();
+    *width = lastFrameWidth;
+    *height = lastFrameHeight;
+}

@@ -1,0 +1,21 @@
+// The device screen's metrics as the settings give them.
+#include "platform/screen.h"
+
+static int screenWidth = 240;
+static int screenHeight = 320;
+static int screenDepth = 24;
+static int windowScale = 0;
+
+void SetDeviceScreen(int width, int height, int depth)
+{
+    screenWidth = width;
+    screenHeight = height;
+    screenDepth = depth;
+}
+
+int DeviceScreenWidth() { return screenWidth; }
+int DeviceScreenHeight() { return screenHeight; }
+int DeviceScreenDepth() { return screenDepth; }
+
+void SetWindowScale(int scale) { windowScale = scale; }
+int WindowScale() { return windowScale; }

@@ -1,0 +1,183 @@
+// FreeType faces for the text service, found through fontconfig unless a file is named.
+// Faces and glyphs are kept per cell height: laying out a page must cost far less than
+// a frame, and opening a face or rendering a glyph is the slow part.
+#include "platform/text_font.h"
+
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+struct LoadedFace {
+    FT_Face face;
+    int baseline;
+    std::unordered_map<char32_t, TextGlyph> glyphs;
+};
+
+static std::string fontFile;          // named by the settings; empty: ask fontconfig
+static std::string resolvedFile;      // the file in use
+static int resolvedIndex = 0;         // face index inside the file (collections)
+static bool resolveTried = false;
+static bool failureReported = false;
+static FT_Library library = nullptr;
+static std::map<int, LoadedFace> faces; // by cell height; absent height: not tried yet
+static std::map<int, bool> failedHeights;
+
+// Loading fontconfig's configuration loses a few hundred bytes inside the library, once
+// per process; the leak checker of sanitizer builds is told to let that pass.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+static void ReleaseFaces()
+{
+    for (auto& entry : faces) FT_Done_Face(entry.second.face);
+    faces.clear();
+    failedHeights.clear();
+}
+
+void SetFontFilePath(const std::string& path)
+{
+    ReleaseFaces();
+    fontFile = path;
+    resolvedFile.clear();
+    resolvedIndex = 0;
+    resolveTried = false;
+    failureReported = false;
+}
+
+// A sans-serif face that covers Japanese, as fontconfig chooses it.
+static bool FindSystemFont()
+{
+    if (!FcInit()) return false;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* file = nullptr;
+    int index = 0;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (found) {
+        resolvedFile = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) resolvedIndex = index;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+static bool ResolveFontFile()
+{
+    if (!resolveTried) {
+        resolveTried = true;
+        if (!fontFile.empty())
+            resolvedFile = fontFile;
+        else if (!FindSystemFont())
+            resolvedFile.clear();
+    }
+    return !resolvedFile.empty();
+}
+
+// The largest pixel size whose ascender and descender fit the cell, with the baseline
+// placed so that the spare rows are shared above and below.
+static bool FitFaceToCell(FT_Face face, int height, int* baseline)
+{
+    for (int size = height; size >= 1; --size) {
+        if (FT_Set_Pixel_Sizes(face, 0, size)) continue;
+        int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+        int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+        if (ascender + descender <= height || size == 1) {
+            *baseline = ascender + (height - ascender - descender) / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+static void ReportFailure(const char* what)
+{
+    if (failureReported) return;
+    failureReported = true;
+    std::fprintf(stderr, "tavolin: text font: %s%s%s; text is drawn as boxes\n", what,
+                 resolvedFile.empty() ? "" : ": ", resolvedFile.c_str());
+}
+
+bool TextFontReady(int height, int* baseline)
+{
+    auto it = faces.find(height);
+    if (it != faces.end()) {
+        *baseline = it->second.baseline;
+        return true;
+    }
+    if (failedHeights.count(height)) return false;
+    failedHeights[height] = true;
+    if (!library && FT_Init_FreeType(&library)) {
+        library = nullptr;
+        ReportFailure("FreeType did not start");
+        return false;
+    }
+    if (!ResolveFontFile()) {
+        ReportFailure("no font found");
+        return false;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, resolvedFile.c_str(), resolvedIndex, &face)) {
+        ReportFailure("the font file did not load");
+        return false;
+    }
+    int line = 0;
+    if (!FitFaceToCell(face, height, &line)) {
+        FT_Done_Face(face);
+        ReportFailure("the font has no usable size");
+        return false;
+    }
+    failedHeights.erase(height);
+    LoadedFace& loaded = faces[height];
+    loaded.face = face;
+    loaded.baseline = line;
+    *baseline = line;
+    return true;
+}
+
+// Monochrome rendering: a pixel is ink or not, never grey. Grey bitmaps (embedded
+// strikes of some fonts) are cut at half intensity.
+static void CopyInk(const FT_Bitmap& bitmap, TextGlyph* glyph)
+{
+    glyph->width = static_cast<int>(bitmap.width);
+    glyph->rows = static_cast<int>(bitmap.rows);
+    glyph->ink.assign(static_cast<size_t>(glyph->width) * glyph->rows, 0);
+    for (int r = 0; r < glyph->rows; ++r) {
+        const unsigned char* row = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
+        for (int c = 0; c < glyph->width; ++c) {
+            bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] >> (7 - (c & 7))) & 1
+                                                                : row[c] >= 128;
+            glyph->ink[static_cast<size_t>(r) * glyph->width + c] = ink ? 1 : 0;
+        }
+    }
+}
+
+static void RenderGlyph(FT_Face face, char32_t c, TextGlyph* glyph)
+{
+    *glyph = TextGlyph{0, 0, 0, 0, 0, {}};
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return;
+    glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph->left = slot->bitmap_left;
+    glyph->top = slot->bitmap_top;
+    CopyInk(slot->bitmap, glyph);
+}
+
+const TextGlyph& TextFontGlyph(int height, char32_t c)
+{
+    LoadedFace& loaded = faces.at(height);
+    auto it = loaded.glyphs.find(c);
+    if (it != loaded.glyphs.end()) return it->second;
+    TextGlyph& glyph = loaded.glyphs[c];
+    RenderGlyph(loaded.face, c, &glyph);
+    return glyph;
+}

@@ -1,0 +1,272 @@
+// The main window's message handler: every engine step starts here.
+#include "shell/input.h"
+
+#include "engine/choices.h"
+#include "engine/interpreter.h"
+#include "engine/page_history.h"
+#include "render/composition.h"
+#include "render/page_cursor.h"
+#include "scenario/compiled_file.h"
+#include "scenario/save_file.h"
+#include "shell/command_bar.h"
+#include "shell/display_setup.h"
+#include "shell/info_dialog.h"
+#include "shell/window_frame.h"
+
+// What the window does with a message nobody handles: a close request destroys it.
+static intptr_t DefaultHandling(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == MsgClose) SendWindowMessage(window, MsgDestroy, 0, 0);
+    return 0;
+}
+
+void UpdateLookBackButton() { SetLookBackButtonState(es.lookBackMode == 1 ? 6 : 4); }
+
+static void ToggleCommandBar(Window window)
+{
+    if (es.commandBarShown == 1) {
+        es.topOffset = 0;
+        es.commandBarShown = 0;
+        ShowCommandBar(false);
+    } else {
+        es.topOffset = CommandBarHeight;
+        es.commandBarShown = 1;
+        ShowCommandBar(true);
+    }
+    InvalidateWindow(window);
+}
+
+static void MoveChoice(Window window, int step)
+{
+    int selected = es.selectedChoice + step;
+    if (selected < 0) selected = es.choiceCount - 1;
+    if (selected >= es.choiceCount) selected = 0;
+    es.selectedChoice = selected;
+    LayoutChoices(window, selected);
+    InvalidateWindow(window);
+}
+
+static void EnterLookBack(Window window)
+{
+    es.lookBackMode = 1;
+    LookBackStep(window, LookBackEnter);
+}
+
+static void UpKey(Window window)
+{
+    if (es.choiceMenuActive) {
+        MoveChoice(window, -1);
+        return;
+    }
+    if (es.pictureView == 1) return;
+    if (es.lookBackMode == 0) EnterLookBack(window);
+    LookBackStep(window, LookBackBack);
+    UpdateLookBackButton();
+    InvalidateWindow(window);
+}
+
+// The page's text comes back over the picture. The whole surface is given, last row
+// and column included, so no ink is lost on the way back from the picture view.
+static void ShowTextAgain(Window window)
+{
+    ComposeScreen();
+    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+}
+
+static void StoryStep(Window window)
+{
+    if (es.pictureView == 1) {
+        ShowTextAgain(window);
+        es.pictureView = 0;
+    }
+    int stop = RunScript(window);
+    es.lastStopCode = stop;
+    if (stop == StopPictureAlone) {
+        es.pictureView = 1;
+        StopCursor(window);
+        CopyPictureToScreen();
+    }
+    if (stop == StopChoices) {
+        es.choiceMenuActive = 1;
+        LayoutChoices(window, es.selectedChoice);
+    }
+    InvalidateWindow(window);
+}
+
+static void DownKey(Window window)
+{
+    if (es.choiceMenuActive) {
+        MoveChoice(window, 1);
+    } else if (es.lookBackMode) {
+        LookBackStep(window, LookBackForward);
+        InvalidateWindow(window);
+    } else {
+        StoryStep(window);
+    }
+}
+
+static void SpaceKey(Window window)
+{
+    if (es.choiceMenuActive) {
+        es.choiceMenuActive = 0;
+        SelectChoice(window, es.selectedChoice);
+        SendKeyStroke(KeyDown);
+    } else if (es.pictureView == 1) {
+        ShowTextAgain(window);
+        InvalidateWindow(window);
+        StartCursor(window, CursorKeepType);
+        es.pictureView = 0;
+    } else if (es.lookBackMode == 0) {
+        es.pictureView = 1;
+        StopCursor(window);
+        CopyPictureToScreen();
+        InvalidateWindow(window);
+    } else {
+        es.lookBackMode = 0;
+        LookBackStep(window, LookBackLeave);
+        UpdateLookBackButton();
+        InvalidateWindow(window);
+    }
+}
+
+// False for keys the player has no use for; they go to default handling.
+static bool KeyRules(Window window, int key)
+{
+    switch (key) {
+    case KeyEscape: ToggleCommandBar(window); return true;
+    case KeyLeft:
+    case KeyRight: return true;
+    case KeyUp: UpKey(window); return true;
+    case KeyDown: DownKey(window); return true;
+    case KeySpace:
+    case KeyAction: SpaceKey(window); return true;
+    default: return false;
+    }
+}
+
+static void LookBackButton(Window window)
+{
+    if (es.pictureView == 1) {
+        // the button only shows released again
+    } else if (es.lookBackMode) {
+        es.lookBackMode = 0;
+        LookBackStep(window, LookBackLeave);
+        es.pictureView = 0;
+    } else if (!es.choiceMenuActive) {
+        EnterLookBack(window);
+        LookBackStep(window, LookBackBack);
+    }
+    UpdateLookBackButton();
+    InvalidateWindow(window);
+}
+
+static void LoadCommand(Window window)
+{
+    // A load that found no save file restored nothing: the page stays as it is, rather
+    // than replaying towards a position the newest page never reaches.
+    if (!LoadProgress(window)) return;
+    es.lookBackMode = 0;
+    es.pictureView = 0;
+    es.selectedChoice = 0;
+    LookBackStep(window, LookBackLeave);
+    UpdateLookBackButton();
+}
+
+static bool CommandRules(Window window, int command)
+{
+    switch (command) {
+    case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
+    case CmdSave: SaveProgress(window); return true;
+    case CmdAbout: ShowInfoDialog(window); return true;
+    case CmdLoad: LoadCommand(window); return true;
+    case CmdLookBack: LookBackButton(window); return true;
+    case CmdCompile: CompileScenario(); return true;
+    default: return false;
+    }
+}
+
+static void MenuEnabling()
+{
+    EnableMenuItem(CmdCompile, es.isCompiled == 0);
+    bool busy = es.choiceMenuActive || es.pictureView || es.lookBackMode;
+    EnableMenuItem(CmdSave, !busy);
+    EnableMenuItem(CmdLoad, !busy);
+}
+
+// The window point as a point of the logical drawing surface.
+static void PenPoint(intptr_t lParam, int* lx, int* ly)
+{
+    int x = static_cast<int>(static_cast<uint32_t>(lParam) & 0xFFFF);
+    int y = static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    if (es.rotated) {
+        *lx = y - es.topOffset;
+        *ly = es.rotationPivot - x;
+    } else {
+        *lx = x;
+        *ly = y - es.topOffset;
+    }
+}
+
+// The choice box under the point, or -1.
+static int ChoiceHit(int lx, int ly)
+{
+    if (lx < es.textWindowX || lx >= es.textWindowX + es.textWindowWidth) return -1;
+    for (int i = 0; i < es.choiceCount && i < ChoiceSlots; ++i)
+        if (es.choiceBoxY[i] <= ly && ly < es.choiceBoxY[i + 1]) return i;
+    return -1;
+}
+
+// True when a choice box was hit (and is now selected).
+static bool SelectHitChoice(Window window, int lx, int ly)
+{
+    int hit = ChoiceHit(lx, ly);
+    if (hit < 0) return false;
+    es.selectedChoice = hit;
+    LayoutChoices(window, hit);
+    InvalidateWindow(window);
+    return true;
+}
+
+static void PenRules(Window window, int message, intptr_t lParam)
+{
+    int lx, ly;
+    PenPoint(lParam, &lx, &ly);
+    if (es.choiceMenuActive) {
+        if (SelectHitChoice(window, lx, ly) && message == MsgPenUp) SendKeyStroke(KeySpace);
+        return;
+    }
+    if (message == MsgPenDown) SendKeyStroke(ly < es.surfaceHeight / 2 ? KeyUp : KeyDown);
+}
+
+static bool IsInputMessage(int message)
+{
+    return message == MsgKeyDown || message == MsgKeyUp || message == MsgPenDown || message == MsgPenMove ||
+           message == MsgPenUp;
+}
+
+intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    // The command bar sits over the window's top rows and sees input first, as a child would.
+    if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
+    switch (message) {
+    case MsgCreate: SetUpDisplay(window); return 0;
+    case MsgDestroy:
+        es.commandBar = 0;
+        PostQuitMessage(0);
+        return 0;
+    case MsgPaint: PresentWindowFrame(); return 0;
+    case MsgHelp: ShowInfoDialog(window); return 0;
+    case MsgKeyDown:
+        if (KeyRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
+        break;
+    case MsgCommand:
+        if (CommandRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
+        break;
+    case MsgTimer: BlinkCursor(window); return 0;
+    case MsgMenuPopup: MenuEnabling(); return 0;
+    case MsgPenDown:
+    case MsgPenMove:
+    case MsgPenUp: PenRules(window, message, lParam); return 0;
+    }
+    return DefaultHandling(window, message, wParam, lParam);
+}

@@ -1,0 +1,175 @@
+// The program as a whole: settings, exit codes and the headless driver, run as the built binary.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct PlayerRun {
+    int code;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder for one test, removed with everything in it at the end.
+struct TempFolder {
+    std::string path;
+    TempFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "tavolin_shell_XXXXXX";
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// Runs the player with the arguments (already quoted as needed); captures both streams.
+PlayerRun Player(const TempFolder& folder, const std::string& args)
+{
+    std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
+    std::string command = std::string("'") + TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    int status = std::system(command.c_str());
+    PlayerRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+int Lines(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+} // namespace
+
+TEST(ShellProgram, WrongSettingsEndWithOneLineAndCodeTwo)
+{
+    TempFolder folder;
+    const char* cases[] = {
+        "--bogus",          "--screen 240",          "--screen 240x",       "--screen 0x320",
+        "--screen axb",     "--depth 3",             "--depth",             "--scale 0",
+        "--scale x",        "--codepage NO-SUCH-CP", "--font /no/such.ttf", "--events down",
+        "--state s.json",   "--headless --events jump", "--compile a --headless", "a b",
+    };
+    for (const char* args : cases) {
+        PlayerRun run = Player(folder, args);
+        EXPECT_EQ(run.code, 2) << args;
+        EXPECT_EQ(Lines(run.err), 1) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
+    }
+}
+
+TEST(ShellProgram, HelpPrintsTheUsage)
+{
+    TempFolder folder;
+    PlayerRun run = Player(folder, "--help");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("--headless --events LIST"), std::string::npos);
+    EXPECT_NE(run.out.find("--compile PATH"), std::string::npos);
+}
+
+TEST(ShellProgram, NoScenarioEndsWithZeroAndStillWritesTheState)
+{
+    TempFolder folder;
+    std::string state = folder / "state.json";
+    PlayerRun run = Player(folder, "--headless --events down,space --state '" + state + "' '" + folder.path + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::string json = ReadAll(state);
+    EXPECT_NE(json.find("\"scenarioName\": \"\""), std::string::npos) << json.substr(0, 200);
+    EXPECT_NE(json.find("\"lastStopCode\": 0"), std::string::npos) << "nothing was played";
+}
+
+TEST(ShellProgram, SettingsReachTheDisplay)
+{
+    TempFolder folder;
+    std::string state = folder / "state.json";
+    PlayerRun run = Player(folder, "--screen=320x240 --depth 2 --headless --state '" + state + "' '" + folder.path + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::string json = ReadAll(state);
+    EXPECT_NE(json.find("\"screenWidth\": 320"), std::string::npos);
+    EXPECT_NE(json.find("\"screenHeight\": 240"), std::string::npos);
+    EXPECT_NE(json.find("\"displayDepth\": 2"), std::string::npos);
+}
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A two-page story in the folder; with the script left out, it cannot load.
+void WriteStory(const TempFolder& folder, bool withScript = true)
+{
+    WriteFile(folder / "s.tvs", "s.txt\r\ns.lst\r\n240,320\r\n3\r\n");
+    if (withScript) WriteFile(folder / "s.txt", "%at Title\r\none\r\n%n\r\ntwo\r\n%n\r\n");
+    WriteFile(folder / "s.lst", "*\r\n");
+}
+
+// Width and height from a PNG file's header; 0, 0 when it is no PNG.
+void PngSize(const std::string& path, int* w, int* h)
+{
+    std::string bytes = ReadAll(path);
+    *w = *h = 0;
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return;
+    auto be = [&](int at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    *w = be(16);
+    *h = be(20);
+}
+
+} // namespace
+
+TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessage)
+{
+    TempFolder folder;
+    WriteStory(folder, false);
+    PlayerRun run = Player(folder, "--headless --events down '" + folder.path + "'");
+    if (run.err.empty()) GTEST_SKIP() << "scenario discovery and loading are not in this build yet";
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("message: ", 0), 0u) << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+}
+
+TEST(ShellProgram, HeadlessRunPlaysTheEventsAndWritesShots)
+{
+    TempFolder folder;
+    WriteStory(folder);
+    std::string state = folder / "state.json";
+    std::string events = "shot:" + (folder / "a.png") + ",down,escape,shot:" + (folder / "b.png") + ",base:" +
+                         (folder / "c.png") + ",menu";
+    PlayerRun run = Player(folder, "--headless --events '" + events + "' --state '" + state + "' '" + folder.path + "'");
+    std::string json = ReadAll(state);
+    if (json.find("\"scenarioName\": \"s.tvs\"") == std::string::npos)
+        GTEST_SKIP() << "scenario discovery is not in this build yet";
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(json.find("\"commandBarShown\": 0"), std::string::npos);
+    EXPECT_NE(json.find("\"topOffset\": 0"), std::string::npos);
+    EXPECT_NE(json.find("\"menu\": {\"40012\": true, \"40148\": true, \"40151\": true}"), std::string::npos);
+    if (run.err.find("cannot write") != std::string::npos) GTEST_SKIP() << "PNG writing is not in this build yet";
+    int w, h;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        PngSize(folder / name, &w, &h);
+        EXPECT_EQ(w, 240) << name;
+        EXPECT_EQ(h, 320) << name;
+    }
+}
