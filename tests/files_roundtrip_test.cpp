@@ -1,0 +1,148 @@
+// The demo story compiled and played back: the compiled form loads into the same state
+// as its text form and hands out the same pictures.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "scenario/compiled_file.h"
+#include "scenario/picture_source.h"
+#include "scenario/text_scenario.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void CopyUnits(char16_t* to, const std::u16string& from)
+{
+    std::memcpy(to, from.c_str(), (from.size() + 1) * sizeof(char16_t));
+}
+
+// What a loaded scenario consists of, taken out of es for comparison.
+struct Loaded {
+    std::string script;
+    int width, height, level;
+    std::vector<int> sets;
+    std::u16string savePath;
+};
+
+Loaded TakeLoaded()
+{
+    Loaded l;
+    l.script.assign(reinterpret_cast<const char*>(es.script), static_cast<size_t>(es.scriptLength));
+    l.width = es.scenarioWidth;
+    l.height = es.scenarioHeight;
+    l.level = es.configLevel;
+    for (auto& set : es.graphicSet) l.sets.insert(l.sets.end(), set, set + GraphicSetEntries);
+    l.savePath = es.savePath;
+    return l;
+}
+
+// A picture as its source hands it out: position, transparency and the BMP bytes.
+struct Picture {
+    int x, y, transparent, key;
+    std::string bytes;
+};
+
+bool TakePicture(int index, Picture* picture)
+{
+    PictureSource source;
+    if (!OpenPictureSource(index, &source)) return false;
+    picture->x = source.x;
+    picture->y = source.y;
+    picture->transparent = es.pictureTransparent[index];
+    picture->key = es.pictureKeyIndex[index];
+    picture->bytes.assign(static_cast<size_t>(source.size), '\0');
+    size_t read = FileRead(source.file, picture->bytes.data(), picture->bytes.size());
+    ClosePictureSource(&source);
+    return read == picture->bytes.size();
+}
+
+class CompiledDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tavolin_demo_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = std::string(pattern) + "/";
+        for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
+            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+        ClearShownMessages();
+    }
+    void TearDown() override
+    {
+        InitEngineState();
+        std::filesystem::remove_all(dir);
+    }
+    bool Load(const char16_t* name, int compiled)
+    {
+        InitEngineState();
+        es.surfaceWidth = 240;
+        es.surfaceHeight = 320;
+        CopyUnits(es.programDir, Utf8ToUtf16(dir));
+        CopyUnits(es.scenarioName, name);
+        es.isCompiled = compiled;
+        return LoadScenario();
+    }
+
+    std::string dir;
+};
+
+TEST_F(CompiledDemo, LoadsLikeItsTextForm)
+{
+    ASSERT_TRUE(Load(u"demo.tvs", 0));
+    Loaded text = TakeLoaded();
+    std::vector<Picture> pictures(PictureSlots);
+    std::vector<bool> named(PictureSlots);
+    for (int i = 0; i < PictureSlots; ++i) {
+        named[i] = es.pictureName[i][0] != 0;
+        if (named[i]) {
+            ASSERT_TRUE(TakePicture(i, &pictures[i])) << i;
+        }
+    }
+    ASSERT_TRUE(CompileScenario());
+    std::string compiled = ReadBytes(dir + "demo.tvc");
+    ASSERT_TRUE(CompileScenario());
+    EXPECT_EQ(ReadBytes(dir + "demo.tvc"), compiled);
+
+    ClearShownMessages();
+    ASSERT_TRUE(Load(u"demo.tvc", 1));
+    Loaded back = TakeLoaded();
+    EXPECT_EQ(back.script, text.script);
+    EXPECT_EQ(back.width, text.width);
+    EXPECT_EQ(back.height, text.height);
+    EXPECT_EQ(back.level, text.level);
+    EXPECT_EQ(back.sets, text.sets);
+    EXPECT_EQ(back.savePath, text.savePath); // both forms share one save file
+    EXPECT_EQ(es.scriptPos, 0);
+    for (int i = 0; i < PictureSlots; ++i) {
+        Picture p;
+        if (!named[i]) {
+            PictureSource none;
+            EXPECT_FALSE(OpenPictureSource(i, &none)) << i; // no record: "File Irregal"
+            continue;
+        }
+        ASSERT_TRUE(TakePicture(i, &p)) << i;
+        EXPECT_EQ(p.x, pictures[i].x) << i;
+        EXPECT_EQ(p.y, pictures[i].y) << i;
+        EXPECT_EQ(p.transparent, pictures[i].transparent) << i;
+        EXPECT_EQ(p.key, pictures[i].key) << i;
+        EXPECT_EQ(p.bytes, pictures[i].bytes) << i;
+    }
+}
+
+} // namespace
