@@ -1,3 +1,39 @@
-// PLACEHOLDER until this file is built.
+// PNG files through libpng's simplified interface.
 #include "platform/image_out.h"
-bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height) { return false; }
+
+#include <png.h>
+
+#include <cstring>
+
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height)
+{
+    if (!rgb || width <= 0 || height <= 0) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb, 3 * width, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb->assign(PNG_IMAGE_SIZE(image), 0);
+    png_color black = {0, 0, 0};
+    if (!png_image_finish_read(&image, &black, rgb->data(), 0, nullptr)) {
+        png_image_free(&image);
+        rgb->clear();
+        return false;
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
+}

@@ -1,8 +1,12 @@
-// Pictures out: RGB frames written as PNG files.
+// Pictures in and out: RGB frames as PNG files.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes width x height RGB pixels (3 bytes each, rows top first) as a PNG file.
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
+// Reads a PNG file of any colour type as RGB pixels (3 bytes each, rows top first);
+// transparency is laid over black. False when the file cannot be read.
+bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height);

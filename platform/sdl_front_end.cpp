@@ -1,5 +1,287 @@
-// PLACEHOLDER until this file is built.
+// The SDL2 window: the device screen enlarged by a whole factor, the mouse as the stylus,
+// the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else.
 #include "platform/sdl_front_end.h"
-void SdlShowMessageBox(const std::string& text, const std::string& caption) {}
-void SdlStartTimer(int id, int periodMs) {}
-void SdlStopTimer(int id) {}
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+#include "platform/window.h"
+#include "shell/resources.h"
+
+static int requestedScale = 0;
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static SDL_Texture* texture = nullptr;
+static int textureWidth = 0, textureHeight = 0;
+static int deviceWidth = 0, deviceHeight = 0;
+static Uint32 timerEventType = 0, raiseEventType = 0;
+static bool penDown = false;
+static std::deque<InputEvent> pending;
+
+// The timer thread only pushes events; a slot keeps at most one expiry queued, and a
+// generation tells expiries of a stopped or restarted timer from current ones.
+struct TimerSlot {
+    int id = 0;
+    bool running = false;
+    SDL_TimerID sdlId = 0;
+    int generation = 0;
+    std::atomic<bool> queued{false};
+};
+static TimerSlot timerSlots[4];
+
+void SdlSetScale(int scale) { requestedScale = scale; }
+
+void SdlShowMessageBox(const std::string& text, const std::string& caption)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+}
+
+static TimerSlot* SlotFor(int id)
+{
+    for (TimerSlot& slot : timerSlots)
+        if (slot.id == id && (slot.running || slot.sdlId)) return &slot;
+    for (TimerSlot& slot : timerSlots)
+        if (!slot.running && !slot.sdlId) {
+            slot.id = id;
+            return &slot;
+        }
+    return nullptr;
+}
+
+static Uint32 TimerExpired(Uint32 interval, void* param)
+{
+    TimerSlot* slot = static_cast<TimerSlot*>(param);
+    if (!slot->queued.exchange(true)) {
+        SDL_Event event = {};
+        event.type = timerEventType;
+        event.user.code = slot->id;
+        event.user.data1 = param;
+        event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(slot->generation));
+        SDL_PushEvent(&event);
+    }
+    return interval;
+}
+
+void SdlStopTimer(int id)
+{
+    TimerSlot* slot = SlotFor(id);
+    if (!slot) return;
+    if (slot->sdlId) SDL_RemoveTimer(slot->sdlId);
+    slot->sdlId = 0;
+    slot->running = false;
+    slot->generation++;
+    slot->queued = false;
+}
+
+void SdlStartTimer(int id, int periodMs)
+{
+    SdlStopTimer(id);
+    TimerSlot* slot = SlotFor(id);
+    if (!slot || !window) return;
+    slot->running = true;
+    slot->sdlId = SDL_AddTimer(static_cast<Uint32>(periodMs > 0 ? periodMs : 1), TimerExpired, slot);
+}
+
+void SdlRequestRaise()
+{
+    SDL_Event event = {};
+    event.type = raiseEventType;
+    SDL_PushEvent(&event);
+}
+
+static int ChooseScale()
+{
+    if (requestedScale > 0) return requestedScale;
+    if (WindowScale() > 0) return WindowScale();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int scale = 4;
+    while (scale > 1 && (deviceWidth * scale > usable.w || deviceHeight * scale > usable.h)) scale--;
+    return scale;
+}
+
+static void SetIcon()
+{
+    std::vector<uint8_t> icon;
+    LoadAppIcon(32, &icon);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlOpenWindow(int width, int height)
+{
+    if (renderer) return true;
+    deviceWidth = width;
+    deviceHeight = height;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "tavolin: cannot open the display: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    int scale = ChooseScale();
+    window = SDL_CreateWindow("Tavolin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                              height * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        std::fprintf(stderr, "tavolin: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Whole factors only, centred with black around in full screen; the mouse arrives in device pixels.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SetIcon();
+    timerEventType = SDL_RegisterEvents(2);
+    raiseEventType = timerEventType + 1;
+    SetRaiseRequestHandler(SdlRequestRaise);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+static void Present()
+{
+    SDL_RenderClear(renderer);
+    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+// The window opens with the first frame or the first wait for input, whichever comes first,
+// unless the program opened it already.
+static bool EnsureWindow(int width, int height)
+{
+    static bool failed = false;
+    if (renderer || failed) return renderer != nullptr;
+    failed = width <= 0 || height <= 0 || !SdlOpenWindow(width, height);
+    return !failed;
+}
+
+void SdlPresentFrame(const uint8_t* rgb, int width, int height)
+{
+    if (!EnsureWindow(width, height)) return;
+    if (!texture || width != textureWidth || height != textureHeight) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureWidth = width;
+        textureHeight = height;
+    }
+    if (texture) SDL_UpdateTexture(texture, nullptr, rgb, width * 3);
+    Present();
+}
+
+static int DeviceKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_UP: return KeyUp;
+    case SDLK_DOWN: return KeyDown;
+    case SDLK_LEFT: return KeyLeft;
+    case SDLK_RIGHT: return KeyRight;
+    case SDLK_SPACE: return KeySpace;
+    case SDLK_ESCAPE: return KeyEscape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyAction;
+    }
+    return 0;
+}
+
+static void ToggleFullScreen()
+{
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Present();
+}
+
+static InputEvent PenEvent(int kind, int x, int y)
+{
+    InputEvent event;
+    event.kind = kind;
+    event.x = x < 0 ? 0 : x >= deviceWidth ? deviceWidth - 1 : x;
+    event.y = y < 0 ? 0 : y >= deviceHeight ? deviceHeight - 1 : y;
+    return event;
+}
+
+static bool Translate(const SDL_Event& sdl, InputEvent* event)
+{
+    *event = InputEvent{};
+    switch (sdl.type) {
+    case SDL_QUIT: event->kind = InputClose; return true;
+    case SDL_WINDOWEVENT:
+        if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED || sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
+        return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (sdl.type == SDL_KEYDOWN && sdl.key.keysym.sym == SDLK_F11 && !sdl.key.repeat) {
+            ToggleFullScreen();
+            return false;
+        }
+        event->key = DeviceKey(sdl.key.keysym.sym);
+        event->kind = sdl.type == SDL_KEYDOWN ? InputKeyDown : InputKeyUp;
+        return event->key != 0;
+    case SDL_MOUSEBUTTONDOWN:
+        if (sdl.button.button != SDL_BUTTON_LEFT) return false;
+        if (sdl.button.x < 0 || sdl.button.y < 0 || sdl.button.x >= deviceWidth || sdl.button.y >= deviceHeight)
+            return false; // on the black border of the full screen
+        penDown = true;
+        SDL_CaptureMouse(SDL_TRUE);
+        *event = PenEvent(InputPenDown, sdl.button.x, sdl.button.y);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (!penDown) return false;
+        *event = PenEvent(InputPenMove, sdl.motion.x, sdl.motion.y);
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (sdl.button.button != SDL_BUTTON_LEFT || !penDown) return false;
+        penDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        *event = PenEvent(InputPenUp, sdl.button.x, sdl.button.y);
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int y = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+        if (y == 0) return false;
+        event->kind = InputKeyDown;
+        event->key = y > 0 ? KeyUp : KeyDown;
+        InputEvent up = *event;
+        up.kind = InputKeyUp;
+        pending.push_back(up);
+        return true;
+    }
+    }
+    if (sdl.type == timerEventType) {
+        TimerSlot* slot = static_cast<TimerSlot*>(sdl.user.data1);
+        slot->queued = false;
+        if (!slot->running || reinterpret_cast<intptr_t>(sdl.user.data2) != slot->generation) return false;
+        event->kind = InputTimer;
+        event->command = slot->id;
+        return true;
+    }
+    if (sdl.type == raiseEventType) {
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+        event->kind = InputRedraw;
+        return true;
+    }
+    return false;
+}
+
+bool SdlNextEvent(InputEvent* event)
+{
+    if (!pending.empty()) {
+        *event = pending.front();
+        pending.pop_front();
+        return true;
+    }
+    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) return false;
+    SDL_Event sdl;
+    while (SDL_WaitEvent(&sdl))
+        if (Translate(sdl, event)) return true;
+    return false;
+}

@@ -1,4 +1,233 @@
-// PLACEHOLDER until this file is built.
+// BMP pictures (1, 2, 4, 8 and 24 bits, rows taken as uncompressed) decoded into picBuf.
+//
+// Files come from the handheld and from today's tools alike, and some are broken: every
+// read is bounded by the picture's own bytes (a compiled scenario's next record follows
+// them), buffers hold at most one row, and the work done is bounded by the surface, never
+// by the sizes a file claims.
 #include "render/pictures.h"
-void DrawGraphicSet(int set) {}
-void DrawPicture(int index) {}
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "platform/window.h"
+#include "render/surfaces.h"
+#include "scenario/picture_source.h"
+
+static constexpr int64_t FileHeaderBytes = 14;
+static constexpr int64_t CoreInfoBytes = 40;   // the header the fields below are read from
+static constexpr int64_t KeptInfoBytes = 124;  // the largest header kept whole
+static constexpr int64_t PaletteEntries = 256;
+static constexpr int64_t RowBufferBytes = 1920; // one row of 640 pixels at 24 bits
+static constexpr int64_t UnalignedMark = 1008;  // trailing bytes that mark rows without alignment
+
+// A read window onto the source: positions count from the picture's first byte.
+struct BmpReader {
+    PlatformFile* file;
+    int64_t start; // file position of the picture's first byte
+    int64_t size;  // bytes that belong to the picture
+    int64_t pos;
+};
+
+// What the headers say, once checked.
+struct BmpLayout {
+    int64_t width, height;
+    int bits;
+    int64_t rowsAt;   // offset of the first pixel row
+    int64_t rowBytes; // stored length of one row
+    const uint8_t* palette;
+};
+
+static uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+static int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+static int64_t ReadSome(BmpReader* reader, void* buffer, int64_t count)
+{
+    int64_t n = std::min(count, reader->size - reader->pos);
+    if (n <= 0) return 0;
+    int64_t got = static_cast<int64_t>(FileRead(reader->file, buffer, static_cast<size_t>(n)));
+    reader->pos += got;
+    return got;
+}
+
+// Moves to `pos`; false when that lies beyond the picture's bytes.
+static bool SeekTo(BmpReader* reader, int64_t pos)
+{
+    if (pos > reader->size) return false;
+    if (pos != reader->pos && !FileSeek(reader->file, reader->start + pos)) return false;
+    reader->pos = pos;
+    return true;
+}
+
+static void Irregular(const PictureSource* source)
+{
+    ShowMessageBox(source->messagePath.c_str(), u"File Irregal");
+}
+
+// Reads the file header, the information header and the palette into the scratch records
+// and leaves the reader at the first row. False (after the message) for a file refused.
+static bool ReadHeaders(BmpReader* reader, const PictureSource* source, BmpLayout* bmp)
+{
+    uint8_t* fileHeader = es.bmpFileHeader;
+    uint8_t* info = es.bitmapInfo;
+    std::memset(fileHeader, 0, sizeof es.bmpFileHeader);
+    std::memset(info, 0, sizeof es.bitmapInfo);
+    if (ReadSome(reader, fileHeader, FileHeaderBytes) < FileHeaderBytes || fileHeader[0] != 'B' ||
+        fileHeader[1] != 'M') {
+        Irregular(source);
+        return false;
+    }
+    bmp->rowsAt = Le32(fileHeader + 10);
+    if (ReadSome(reader, info, 4) < 4) {
+        Irregular(source);
+        return false;
+    }
+    // Smaller headers (OS/2) hold the fields in other places and widths.
+    int64_t infoBytes = Le32(info);
+    if (infoBytes < CoreInfoBytes || FileHeaderBytes + infoBytes > bmp->rowsAt) {
+        Irregular(source);
+        return false;
+    }
+    int64_t kept = std::min(infoBytes, KeptInfoBytes);
+    if (ReadSome(reader, info + 4, kept - 4) < kept - 4) {
+        Irregular(source);
+        return false;
+    }
+    // The palette follows the header's own size; entries the file does not hold stay black.
+    uint8_t* palette = info + kept;
+    int64_t paletteAt = FileHeaderBytes + infoBytes;
+    int64_t entries = std::min(PaletteEntries, (bmp->rowsAt - paletteAt) / 4);
+    if (SeekTo(reader, paletteAt)) ReadSome(reader, palette, entries * 4);
+    bmp->palette = palette;
+    bmp->width = static_cast<int32_t>(Le32(info + 4));
+    bmp->height = static_cast<int32_t>(Le32(info + 8));
+    bmp->bits = Le16(info + 14);
+    return true;
+}
+
+// Stored row length: rows without alignment when the file carries the 1008-byte mark,
+// otherwise the bytes after the header shared out over the rows. 0 when nothing can be drawn.
+static int64_t RowBytes(const BmpLayout& bmp, int64_t size)
+{
+    int64_t pixelBits;
+    if (bmp.width <= 0 || bmp.height <= 0) return 0;
+    if (__builtin_mul_overflow(bmp.bits * bmp.width, bmp.height, &pixelBits)) return 0;
+    if (size - pixelBits / 8 - bmp.rowsAt == UnalignedMark) return bmp.bits * bmp.width / 8;
+    return std::max<int64_t>(0, (size - bmp.rowsAt) / bmp.height);
+}
+
+static int PaletteIndex(const uint8_t* row, int64_t j, int bits)
+{
+    switch (bits) {
+    case 1: return (row[j >> 3] >> (7 - (j & 7))) & 1;
+    case 2: return (row[j >> 2] >> (6 - 2 * (j & 3))) & 3;
+    case 4: return (j & 1) ? row[j >> 1] & 15 : row[j >> 1] >> 4;
+    default: return row[j];
+    }
+}
+
+// Per-picture lookups: a level for each palette index, and the transparent index (-1: none).
+struct RowPainter {
+    const BmpLayout* bmp;
+    uint8_t levels[PaletteEntries];
+    int key;
+};
+
+static void PrepareRowPainter(const BmpLayout& bmp, int index, RowPainter* painter)
+{
+    painter->bmp = &bmp;
+    painter->key = -1;
+    if (bmp.bits != 24 && index >= 0 && index < PictureSlots && es.pictureTransparent[index])
+        painter->key = es.pictureKeyIndex[index];
+    for (int i = 0; i < PaletteEntries; ++i) {
+        const uint8_t* c = bmp.palette + 4 * i;
+        painter->levels[i] = static_cast<uint8_t>(GreyLevel(c[2], c[1], c[0]));
+    }
+}
+
+// Draws columns [from, to) of one row at surface line sy, column j landing at x + j.
+static void PaintRow(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, int x, int sy)
+{
+    const int w = es.surfaceWidth, h = es.surfaceHeight, bits = painter.bmp->bits;
+    uint8_t* pic = es.picBuf;
+    bool grey = GreyPath();
+    for (int64_t j = from; j < to; ++j) {
+        int sx = static_cast<int>(x + j);
+        if (bits == 24) {
+            const uint8_t* p = row + 3 * j;
+            if (grey) WriteLevel(pic, w, h, sx, sy, GreyLevel(p[2], p[1], p[0]));
+            else WriteColour(pic, w, h, sx, sy, p[2], p[1], p[0]);
+            continue;
+        }
+        int i = PaletteIndex(row, j, bits);
+        if (i == painter.key) continue;
+        const uint8_t* c = painter.bmp->palette + 4 * i;
+        if (grey) WriteLevel(pic, w, h, sx, sy, painter.levels[i]);
+        else WriteColour(pic, w, h, sx, sy, c[2], c[1], c[0]);
+    }
+}
+
+// Reads the rows from the bottom line up and draws those that land on the surface. A row
+// the file holds only in part has its whole pixels drawn and ends the picture.
+static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int index, int x, int y)
+{
+    const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
+    int64_t cols = std::min(w, bmp.width), rows = std::min(h, bmp.height);
+    int64_t skipped; // lines below the surface's height: the picture's bottom lines
+    if (__builtin_mul_overflow(bmp.height - rows, bmp.rowBytes, &skipped)) return;
+    if (skipped > reader->size - bmp.rowsAt || !SeekTo(reader, bmp.rowsAt + skipped)) return;
+
+    RowPainter painter;
+    PrepareRowPainter(bmp, index, &painter);
+    int64_t from = std::max<int64_t>(0, -static_cast<int64_t>(x));
+    int64_t to = std::min(cols, w - x);
+    if (from >= to || y >= h || y + rows <= 0) return;
+    std::vector<uint8_t> row(static_cast<size_t>(
+        std::max(RowBufferBytes, std::min(bmp.rowBytes, reader->size - reader->pos))));
+    for (int64_t k = 0; k < rows; ++k) {
+        int64_t sy = y + rows - 1 - k;
+        if (sy < 0 || sy >= h) {
+            if (!SeekTo(reader, reader->pos + bmp.rowBytes)) return;
+            continue;
+        }
+        int64_t got = ReadSome(reader, row.data(), bmp.rowBytes);
+        int64_t whole = std::min(to, got * 8 / bmp.bits);
+        PaintRow(painter, row.data(), from, whole, x, static_cast<int>(sy));
+        if (got < bmp.rowBytes) return;
+    }
+}
+
+void DecodeBmp(PictureSource* source, int index)
+{
+    if (!source || !source->file || !es.picBuf || es.surfaceWidth <= 0 || es.surfaceHeight <= 0) return;
+    BmpReader reader{source->file, FileTell(source->file), std::max<int64_t>(0, source->size), 0};
+    if (reader.start < 0) return;
+    BmpLayout bmp{};
+    if (!ReadHeaders(&reader, source, &bmp)) return;
+    if (bmp.bits != 1 && bmp.bits != 2 && bmp.bits != 4 && bmp.bits != 8 && bmp.bits != 24) return;
+    bmp.rowBytes = RowBytes(bmp, reader.size);
+    if (bmp.rowBytes <= 0) return;
+    PaintRows(&reader, bmp, index, source->x, source->y);
+}
+
+void DrawPicture(int index)
+{
+    if (index < 0 || index >= PictureSlots) return;
+    PictureSource source;
+    if (!OpenPictureSource(index, &source)) return;
+    DecodeBmp(&source, index);
+    ClosePictureSource(&source);
+}
+
+void DrawGraphicSet(int set)
+{
+    if (!es.picBuf) return;
+    if (GreyPath()) FillLevels(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.greyPageBackground);
+    else FillColour(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.pageBackground.r, es.pageBackground.g,
+                    es.pageBackground.b);
+    if (set <= 0 || set >= GraphicSetSlots) return;
+    // Entry 3 first, so that entry 0 ends up on top.
+    for (int k = GraphicSetEntries - 1; k >= 0; --k)
+        if (es.graphicSet[set][k] >= 0) DrawPicture(es.graphicSet[set][k]);
+}

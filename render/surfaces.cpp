@@ -5,14 +5,13 @@
 
 void FillLevels(uint8_t* bits, int w, int h, int level)
 {
-    uint32_t word = (static_cast<uint32_t>(level) & 0xFF) * 0x55555555u;
-    int64_t words = static_cast<int64_t>(w) * h / 16;
-    for (int64_t i = 0; i < words; ++i) std::memcpy(bits + 4 * i, &word, 4);
+    int64_t bytes = SurfaceBytes(w, h, 2);
+    if (bits && bytes > 0) std::memset(bits, (level & 3) * 0x55, static_cast<size_t>(bytes));
 }
 
 void FillColour(uint8_t* bits, int w, int h, int r, int g, int b)
 {
-    int64_t pixels = static_cast<int64_t>(w) * h;
+    int64_t pixels = SurfaceBytes(w, h, 24) / 3;
     for (int64_t i = 0; i < pixels; ++i) {
         bits[3 * i] = static_cast<uint8_t>(b);
         bits[3 * i + 1] = static_cast<uint8_t>(g);

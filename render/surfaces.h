@@ -1,8 +1,10 @@
 // Pixel access to the four surfaces. Every drawing goes through these accessors.
 //
 // Layout, the same for every surface of W x H pixels: rows bottom-up (the first row in
-// memory is y = H - 1), no gap between rows. 2-bit levels: pixel (x, y) in byte
-// ((H-1-y)*W + x) / 4, the leftmost pixel of a byte in its top bits. 24-bit: three
+// memory is y = H - 1), no gap between rows. 2-bit levels: pixel (x, y) is pixel
+// n = (H-1-y)*W + x of the surface, in byte n / 4 at field n mod 4, the leftmost pixel
+// of a byte in its top bits. For widths that are a multiple of 4, n mod 4 is x mod 4;
+// for other widths only n mod 4 keeps the rows from sharing fields. 24-bit: three
 // bytes blue, green, red at 3*((H-1-y)*W + x). baseBmp is PW x PH (the physical screen)
 // and takes logical points through the screen mapping: identity, or in the rotated
 // display x' = rotationPivot - y, y' = x.
@@ -25,7 +27,8 @@ inline int ReadLevel(const uint8_t* bits, int w, int h, int x, int y)
 {
     using namespace surface_detail;
     if (!Inside(x, y, w, h)) return 3;
-    return (bits[PixelIndex(x, y, w, h) >> 2] >> levelShift[x & 3]) & 3;
+    int64_t n = PixelIndex(x, y, w, h);
+    return (bits[n >> 2] >> levelShift[n & 3]) & 3;
 }
 
 // Stores (level AND 3) at (x, y); points outside W x H are dropped.
@@ -33,8 +36,9 @@ inline void WriteLevel(uint8_t* bits, int w, int h, int x, int y, int level)
 {
     using namespace surface_detail;
     if (!Inside(x, y, w, h)) return;
-    uint8_t& byte = bits[PixelIndex(x, y, w, h) >> 2];
-    byte = static_cast<uint8_t>((byte & levelKeep[x & 3]) | ((level & 3) << levelShift[x & 3]));
+    int64_t n = PixelIndex(x, y, w, h);
+    uint8_t& byte = bits[n >> 2];
+    byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | ((level & 3) << levelShift[n & 3]));
 }
 
 // Reads a 24-bit pixel; outside W x H the outputs keep their values.
@@ -87,7 +91,8 @@ inline void PutScreenColour(uint8_t* base, int x, int y, int r, int g, int b)
     if (MapToScreen(x, y, &px, &py)) WriteColour(base, es.screenWidth, es.screenHeight, px, py, r, g, b);
 }
 
-// Every pixel of a 2-bit surface takes the level (whole 32-bit words, W*H/16 of them).
+// Every pixel of a 2-bit surface takes the level: every byte of the surface, so that a
+// size that is not a multiple of 16 pixels is filled to its end as well.
 void FillLevels(uint8_t* bits, int w, int h, int level);
 // Every pixel of a 24-bit surface takes the colour.
 void FillColour(uint8_t* bits, int w, int h, int r, int g, int b);

@@ -33,5 +33,18 @@ bool MenuItemEnabled(int command);
 // MsgHelp to the window itself.
 bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam);
 
+// Parts of the bar that carry no command identifier, for CommandBarItemRect.
+enum BarPart {
+    BarFileTitle = -1,
+    BarHelpButton = -2,
+    BarCloseButton = -3,
+};
+
+// Where a bar part, button or menu item is in the window, right and bottom exclusive.
+// Menu items are found only while their menu is open. False when not on view.
+bool CommandBarItemRect(int command, int* left, int* top, int* right, int* bottom);
+// 0 while no menu is open, 1 with the "File" menu open, 2 with its "System" submenu too.
+int OpenMenuDepth();
+
 // Draws the bar (when shown) and any open menu over the window frame (RGB, rows top first).
 void DrawCommandBar(uint8_t* rgb, int width, int height);

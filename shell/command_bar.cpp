@@ -1,0 +1,431 @@
+// The command bar: drawn over the window's top rows, it takes the pen in those rows,
+// and takes the pen and the keys everywhere while one of its menus is open.
+#include "shell/command_bar.h"
+
+#include "engine/engine_state.h"
+#include "platform/text.h"
+#include "shell/resources.h"
+#include "shell/ui_paint.h"
+
+struct MenuEntry {
+    const char16_t* text; // null for a separator
+    int command;
+    int submenu; // index into menus, or -1
+};
+
+static const MenuEntry fileMenu[] = {
+    {u"Save", CmdSave, -1},   {u"Load", CmdLoad, -1}, {nullptr, 0, -1}, {u"System", 0, 1},
+    {nullptr, 0, -1},         {u"About", CmdAbout, -1}, {u"End", CmdEnd, -1},
+};
+static const MenuEntry systemMenu[] = {
+    {u"Compile Scenario", CmdCompile, -1},
+};
+
+struct MenuDef {
+    const MenuEntry* entries;
+    int count;
+    int width;
+};
+static const MenuDef menus[2] = {{fileMenu, 7, 100}, {systemMenu, 1, 124}};
+
+constexpr int MenuItemHeight = 18;
+constexpr int MenuSeparatorHeight = 8;
+constexpr int MenuBorder = 3;
+
+struct EnableSlot {
+    int command;
+    bool enabled;
+};
+static EnableSlot enableSlots[16];
+static int enableSlotCount = 0;
+
+static int lookBackState = 4;
+static int menuDepth = 0;
+static int highlight[2] = {-1, -1};
+static int pressedPart = 0;    // the bar part under a pen stroke that began on it
+static bool pressedOver = false;
+static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
+
+void CreateCommandBar()
+{
+    es.commandBar = 1;
+    lookBackState = 4;
+    enableSlotCount = 0;
+    menuDepth = 0;
+    highlight[0] = highlight[1] = -1;
+    pressedPart = 0;
+    pressedOver = false;
+    penCaptured = false;
+}
+
+void ShowCommandBar(bool shown)
+{
+    if (shown) return;
+    menuDepth = 0;
+    pressedPart = 0;
+    penCaptured = false;
+}
+
+void SetLookBackButtonState(int state) { lookBackState = state; }
+int LookBackButtonState() { return lookBackState; }
+
+void EnableMenuItem(int command, bool enabled)
+{
+    for (int i = 0; i < enableSlotCount; i++)
+        if (enableSlots[i].command == command) {
+            enableSlots[i].enabled = enabled;
+            return;
+        }
+    if (enableSlotCount < 16) enableSlots[enableSlotCount++] = {command, enabled};
+}
+
+bool MenuItemEnabled(int command)
+{
+    for (int i = 0; i < enableSlotCount; i++)
+        if (enableSlots[i].command == command) return enableSlots[i].enabled;
+    return true;
+}
+
+int OpenMenuDepth() { return menuDepth; }
+
+// ---- Geometry -------------------------------------------------------------------
+
+static Rect PartRect(int part)
+{
+    int w = es.screenWidth;
+    switch (part) {
+    case BarFileTitle: return {2, 3, 38, 23};
+    case CmdLookBack: return {46, 2, 98, 24};
+    case BarHelpButton: return {w - 70, 3, w - 50, 23};
+    case CmdOk: return {w - 48, 3, w - 24, 23};
+    case BarCloseButton: return {w - 22, 3, w - 2, 23};
+    }
+    return {0, 0, 0, 0};
+}
+
+static const int barParts[] = {BarFileTitle, CmdLookBack, BarHelpButton, CmdOk, BarCloseButton};
+
+static int PartAt(int x, int y)
+{
+    for (int part : barParts)
+        if (RectContains(PartRect(part), x, y)) return part;
+    return 0;
+}
+
+static int EntryHeight(const MenuEntry& entry) { return entry.text ? MenuItemHeight : MenuSeparatorHeight; }
+
+static int MenuHeight(int level)
+{
+    int h = 2 * MenuBorder;
+    for (int i = 0; i < menus[level].count; i++) h += EntryHeight(menus[level].entries[i]);
+    return h;
+}
+
+static Rect ItemRectIn(const Rect& menu, int level, int item)
+{
+    int y = menu.top + MenuBorder;
+    for (int i = 0; i < item; i++) y += EntryHeight(menus[level].entries[i]);
+    return {menu.left + MenuBorder, y, menu.right - MenuBorder, y + EntryHeight(menus[level].entries[item])};
+}
+
+static Rect MenuRect(int level)
+{
+    Rect file = {2, CommandBarHeight - 1, 2 + menus[0].width, CommandBarHeight - 1 + MenuHeight(0)};
+    if (level == 0) return file;
+    Rect parent = ItemRectIn(file, 0, 3);
+    int left = file.right - 4;
+    if (left + menus[1].width > es.screenWidth) left = es.screenWidth - menus[1].width;
+    if (left < 0) left = 0;
+    int top = parent.top - MenuBorder;
+    return {left, top, left + menus[1].width, top + MenuHeight(1)};
+}
+
+static bool MenuItemAt(int x, int y, int* level, int* item)
+{
+    for (int l = menuDepth - 1; l >= 0; l--) {
+        Rect menu = MenuRect(l);
+        if (!RectContains(menu, x, y)) continue;
+        *level = l;
+        *item = -1;
+        for (int i = 0; i < menus[l].count; i++)
+            if (RectContains(ItemRectIn(menu, l, i), x, y)) *item = i;
+        return true;
+    }
+    return false;
+}
+
+bool CommandBarItemRect(int command, int* left, int* top, int* right, int* bottom)
+{
+    Rect r = {0, 0, 0, 0};
+    bool found = false;
+    for (int part : barParts)
+        if (part == command && es.commandBarShown) {
+            r = PartRect(part);
+            found = true;
+        }
+    for (int l = 0; l < menuDepth && !found; l++)
+        for (int i = 0; i < menus[l].count; i++) {
+            const MenuEntry& entry = menus[l].entries[i];
+            if (entry.text && (entry.command == command || (command == 0 && entry.submenu >= 0))) {
+                r = ItemRectIn(MenuRect(l), l, i);
+                found = true;
+            }
+        }
+    *left = r.left;
+    *top = r.top;
+    *right = r.right;
+    *bottom = r.bottom;
+    return found;
+}
+
+// ---- Menu behaviour -------------------------------------------------------------
+
+static void CloseMenus(Window window)
+{
+    menuDepth = 0;
+    highlight[0] = highlight[1] = -1;
+    InvalidateWindow(window);
+}
+
+static void OpenMenu(Window window, int level)
+{
+    // The enabling rules run before the pop-up shows.
+    SendWindowMessage(window, MsgMenuPopup, level, 0);
+    menuDepth = level + 1;
+    highlight[level] = -1;
+    InvalidateWindow(window);
+}
+
+static bool Selectable(int level, int item)
+{
+    const MenuEntry& entry = menus[level].entries[item];
+    return entry.text && (entry.submenu >= 0 || MenuItemEnabled(entry.command));
+}
+
+static void Hover(Window window, int level, int item)
+{
+    highlight[level] = item;
+    if (level == 0) {
+        bool onSubmenu = item >= 0 && menus[0].entries[item].submenu >= 0;
+        if (onSubmenu && menuDepth < 2) OpenMenu(window, 1);
+        if (!onSubmenu && menuDepth == 2) menuDepth = 1;
+    }
+    InvalidateWindow(window);
+}
+
+static void Choose(Window window, int level, int item)
+{
+    if (item < 0 || !Selectable(level, item)) return;
+    const MenuEntry& entry = menus[level].entries[item];
+    if (entry.submenu >= 0) {
+        if (menuDepth < 2) OpenMenu(window, entry.submenu);
+        highlight[1] = 0;
+        return;
+    }
+    CloseMenus(window);
+    SendWindowMessage(window, MsgCommand, entry.command, 0);
+}
+
+static void MoveHighlight(int level, int step)
+{
+    int count = menus[level].count;
+    int item = highlight[level];
+    if (item < 0) item = step > 0 ? -1 : count;
+    for (int tries = 0; tries < count; tries++) {
+        item = (item + step + count) % count;
+        if (menus[level].entries[item].text) break;
+    }
+    highlight[level] = item;
+}
+
+static void MenuKey(Window window, int key)
+{
+    int level = menuDepth - 1;
+    switch (key) {
+    case KeyUp:
+    case KeyDown: MoveHighlight(level, key == KeyDown ? 1 : -1); break;
+    case KeyRight:
+        if (level == 0 && highlight[0] >= 0 && menus[0].entries[highlight[0]].submenu >= 0) Choose(window, 0, highlight[0]);
+        break;
+    case KeyLeft:
+        if (level == 1) menuDepth = 1;
+        break;
+    case KeyEscape:
+        menuDepth = level;
+        highlight[level] = -1;
+        break;
+    case KeySpace:
+    case KeyAction: Choose(window, level, highlight[level]); break;
+    }
+    InvalidateWindow(window);
+}
+
+static void MenuPen(Window window, int message, int x, int y)
+{
+    int level = -1, item = -1;
+    bool onMenu = MenuItemAt(x, y, &level, &item);
+    bool onTitle = RectContains(PartRect(BarFileTitle), x, y);
+    if (message == MsgPenDown) {
+        penCaptured = true;
+        if (onMenu) Hover(window, level, item);
+        else CloseMenus(window); // a tap outside, the title included, closes the menu and goes no further
+        return;
+    }
+    if (message == MsgPenMove) {
+        if (onMenu) Hover(window, level, item);
+        return;
+    }
+    penCaptured = false;
+    if (onMenu) Choose(window, level, item);
+    else if (!onTitle) CloseMenus(window);
+}
+
+// ---- Bar buttons ----------------------------------------------------------------
+
+static void PressPart(Window window, int part)
+{
+    switch (part) {
+    case CmdLookBack:
+        // A check button flips its own look; the handler then sets it in line with LookBack.
+        lookBackState = lookBackState == 6 ? 4 : 6;
+        SendWindowMessage(window, MsgCommand, CmdLookBack, 0);
+        break;
+    case BarHelpButton: SendWindowMessage(window, MsgHelp, 0, 0); break;
+    case CmdOk: SendWindowMessage(window, MsgCommand, CmdOk, 0); break;
+    case BarCloseButton: SendWindowMessage(window, MsgClose, 0, 0); break;
+    }
+}
+
+static void BarPen(Window window, int message, int x, int y)
+{
+    int part = PartAt(x, y);
+    if (message == MsgPenDown) {
+        penCaptured = true;
+        if (part == BarFileTitle) {
+            OpenMenu(window, 0);
+            return;
+        }
+        pressedPart = part;
+        pressedOver = part != 0;
+    } else if (message == MsgPenMove) {
+        pressedOver = pressedPart != 0 && part == pressedPart;
+    } else {
+        penCaptured = false;
+        int pressed = pressedPart;
+        pressedPart = 0;
+        pressedOver = false;
+        InvalidateWindow(window);
+        if (pressed != 0 && part == pressed) PressPart(window, pressed);
+        return;
+    }
+    InvalidateWindow(window);
+}
+
+bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    if (!es.commandBar) return false;
+    if (message == MsgKeyDown) {
+        if (menuDepth == 0) return false;
+        MenuKey(window, static_cast<int>(wParam & 0xFFFF));
+        return true;
+    }
+    if (message == MsgKeyUp) return menuDepth > 0;
+    if (message != MsgPenDown && message != MsgPenMove && message != MsgPenUp) return false;
+    int x = static_cast<int>(lParam & 0xFFFF);
+    int y = static_cast<int>((lParam >> 16) & 0xFFFF);
+    if (menuDepth > 0) {
+        MenuPen(window, message, x, y);
+        return true;
+    }
+    // The bar owns the rows above baseBmp, and only while it is shown.
+    if (message == MsgPenDown && (!es.commandBarShown || y >= es.topOffset)) return false;
+    if (message != MsgPenDown && !penCaptured) return false;
+    BarPen(window, message, x, y);
+    return true;
+}
+
+// ---- Drawing --------------------------------------------------------------------
+
+static void DrawCross(const Frame& frame, const Rect& r)
+{
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int i = -4; i < 4; i++)
+        for (int t = 0; t < 2; t++) {
+            PutPixel(frame, cx + i + t, cy + i, InkColour);
+            PutPixel(frame, cx - i - 1 + t, cy + i, InkColour);
+        }
+}
+
+static void DrawButtonFace(const Frame& frame, int part)
+{
+    Rect r = PartRect(part);
+    bool checked = part == CmdLookBack && (lookBackState & 2);
+    bool down = pressedPart == part && pressedOver;
+    if (checked) FillChecked(frame, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    if (checked || down) DrawEdge(frame, r, false);
+    int shift = (checked || down) ? 1 : 0;
+    Rect label = {r.left + shift, r.top + 4 + shift, r.right + shift, r.bottom};
+    switch (part) {
+    case CmdLookBack: {
+        uint8_t image[ImageSize * ImageSize * 3];
+        LoadLookBackBitmap(image);
+        DrawImage(frame, image, ImageSize, ImageSize, 3, r.left + 4 + shift, r.top + 3 + shift);
+        DrawUiText(frame, LoadStringResource(LookBackLabelString),
+                   {r.left + 23 + shift, label.top, r.right, label.bottom}, 0, InkColour);
+        break;
+    }
+    case BarHelpButton: DrawUiText(frame, u"?", label, TextCentre, InkColour); break;
+    case CmdOk: DrawUiText(frame, u"OK", label, TextCentre, InkColour); break;
+    case BarCloseButton: DrawCross(frame, {r.left + shift, r.top + shift, r.right + shift, r.bottom + shift}); break;
+    }
+}
+
+static void DrawSubmenuArrow(const Frame& frame, const Rect& item, Colour8 colour)
+{
+    int x = item.right - 10, cy = (item.top + item.bottom) / 2;
+    for (int i = 0; i < 4; i++)
+        for (int y = cy - 3 + i; y <= cy + 3 - i; y++) PutPixel(frame, x + i, y, colour);
+}
+
+static void DrawMenu(const Frame& frame, int level)
+{
+    Rect menu = MenuRect(level);
+    FillRect(frame, menu, FaceColour);
+    FrameRect(frame, menu, InkColour);
+    DrawEdge(frame, {menu.left + 1, menu.top + 1, menu.right - 1, menu.bottom - 1}, true);
+    for (int i = 0; i < menus[level].count; i++) {
+        const MenuEntry& entry = menus[level].entries[i];
+        Rect item = ItemRectIn(menu, level, i);
+        if (!entry.text) {
+            int y = (item.top + item.bottom) / 2 - 1;
+            FillRect(frame, {item.left + 1, y, item.right - 1, y + 1}, ShadowColour);
+            FillRect(frame, {item.left + 1, y + 1, item.right - 1, y + 2}, HighlightColour);
+            continue;
+        }
+        bool lit = highlight[level] == i;
+        bool enabled = entry.submenu >= 0 || MenuItemEnabled(entry.command);
+        if (lit) FillRect(frame, item, SelectionColour);
+        Rect text = {item.left + 14, item.top + 3, item.right - 12, item.bottom};
+        Colour8 ink = lit ? HighlightColour : InkColour;
+        if (!enabled && !lit) DrawGreyedText(frame, entry.text, text, 0);
+        else DrawUiText(frame, entry.text, text, 0, enabled ? ink : ShadowColour);
+        if (entry.submenu >= 0) DrawSubmenuArrow(frame, item, ink);
+    }
+}
+
+void DrawCommandBar(uint8_t* rgb, int width, int height)
+{
+    if (!es.commandBar || !es.commandBarShown) return;
+    Frame frame{rgb, width, height};
+    FillRect(frame, {0, 0, width, CommandBarHeight}, FaceColour);
+    FillRect(frame, {0, 0, width, 1}, HighlightColour);
+    FillRect(frame, {0, CommandBarHeight - 1, width, CommandBarHeight}, ShadowColour);
+
+    Rect title = PartRect(BarFileTitle);
+    if (menuDepth > 0) FillRect(frame, title, SelectionColour);
+    DrawUiText(frame, u"File", {title.left, title.top + 4, title.right, title.bottom}, TextCentre,
+               menuDepth > 0 ? HighlightColour : InkColour);
+    for (int part : barParts)
+        if (part != BarFileTitle) DrawButtonFace(frame, part);
+    for (int level = 0; level < menuDepth; level++) DrawMenu(frame, level);
+}

@@ -1,0 +1,194 @@
+// The real SDL window under Xvfb against the headless driver: the same story and the same
+// input must give the same frame, pixel for pixel. Needs Xvfb, xdotool and ImageMagick's import.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <png.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env)
+{
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool ReadPng(const std::string& path, Image* image)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    image->width = png.width;
+    image->height = png.height;
+    image->rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    return png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+}
+
+int Differences(const Image& a, const Image& b)
+{
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) n++;
+    return n;
+}
+
+class XvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+        std::string pattern = ::testing::TempDir() + "tavolin-xvfb-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        Write(folder + "/story.tvs", "story.txt\r\nstory.lst\r\n240,320\r\n3\r\n");
+        Write(folder + "/story.lst", "*\r\n");
+        Write(folder + "/story.txt", "%d010,010,220,280\r\nThe first page of a small story.\r\n%w\r\n"
+                                     "More text on the same page.\r\n%n\r\nThe second page.\r\n%n\r\n");
+    }
+    void TearDown() override
+    {
+        Stop(player);
+        Stop(xvfb);
+        if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    // The headless frames after the events, at both phases of the blinking cursor.
+    std::vector<Image> HeadlessFrames(const std::string& events, int step)
+    {
+        std::string a = folder + "/h" + std::to_string(step) + "a.png", b = folder + "/h" + std::to_string(step) + "b.png";
+        std::string list = (events.empty() ? "" : events + ",") + "shot:" + a + ",timer,shot:" + b;
+        std::string command = std::string("'") + TAVOLIN_BINARY + "' --headless --events '" + list + "' '" + folder +
+                              "/story.tvs' 2>&1 >/dev/null";
+        if (Output(command).find("cannot write") != std::string::npos) pngMissing = true;
+        std::vector<Image> frames(2);
+        if (pngMissing) return frames;
+        EXPECT_TRUE(ReadPng(a, &frames[0]) && ReadPng(b, &frames[1])) << "no headless shot for: " << list;
+        return frames;
+    }
+
+    bool StartDisplay()
+    {
+        for (int n = 91; n < 200; n++) {
+            if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            display = ":" + std::to_string(n);
+            xvfb = Spawn({"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {});
+            for (int i = 0; i < 100; i++) {
+                if (Exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return false;
+        }
+        return false;
+    }
+
+    std::string X(const std::string& args) { return Output("DISPLAY=" + display + " timeout 20 " + args + " 2>/dev/null"); }
+
+    std::string folder, display, window;
+    pid_t xvfb = -1, player = -1;
+    bool pngMissing = false;
+};
+
+TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
+{
+    struct Step {
+        const char* xdotool;  // what the reader does in the window
+        const char* events;   // the same for the headless driver, from the start
+    } steps[] = {
+        {"", ""},
+        {"key Down", "down"},
+        {"key Escape", "down,escape"},
+        {"key Escape", "down,escape,escape"},
+        {"mousemove --window %W 20 13 click 1", "down,escape,escape,tap:20:13"},
+        {"key Escape", "down,escape,escape,tap:20:13,escape"},
+        {"key Return", "down,escape,escape,tap:20:13,escape,action"},
+    };
+    std::vector<std::vector<Image>> expected;
+    for (size_t i = 0; i < std::size(steps); i++) expected.push_back(HeadlessFrames(steps[i].events, static_cast<int>(i)));
+    if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
+    ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
+    player = Spawn({TAVOLIN_BINARY, "--scale", "1", folder + "/story.tvs"},
+                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"SDL_VIDEODRIVER", "x11"}});
+    window = X("xdotool search --sync --name '^Tavolin$'");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    window = window.substr(0, window.find('\n'));
+    X("xdotool windowfocus --sync " + window);
+
+    for (size_t i = 0; i < std::size(steps); i++) {
+        std::string action = steps[i].xdotool;
+        if (size_t w = action.find("%W"); w != std::string::npos) action.replace(w, 2, window);
+        if (!action.empty()) X("xdotool " + action);
+        int best = -1;
+        // The cursor blinks on in the window; a capture matches one of the two phases.
+        for (int attempt = 0; attempt < 10 && best != 0; attempt++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::string shot = folder + "/w" + std::to_string(i) + ".png";
+            X("import -window " + window + " png:" + shot);
+            Image captured;
+            if (!ReadPng(shot, &captured)) continue;
+            int a = Differences(captured, expected[i][0]), b = Differences(captured, expected[i][1]);
+            int d = (a >= 0 && (b < 0 || a <= b)) ? a : b;
+            if (best < 0 || (d >= 0 && d < best)) best = d;
+        }
+        EXPECT_EQ(best, 0) << "step " << i << " (" << steps[i].events << "): pixels differ, or sizes (-1)";
+    }
+}
+
+} // namespace
