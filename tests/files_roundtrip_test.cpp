@@ -15,9 +15,12 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "render/pictures.h"
+#include "render/surfaces.h"
 #include "scenario/compiled_file.h"
 #include "scenario/picture_source.h"
 #include "scenario/text_scenario.h"
+#include "test_support.h"
 
 namespace {
 
@@ -142,6 +145,38 @@ TEST_F(CompiledDemo, LoadsLikeItsTextForm)
         EXPECT_EQ(p.transparent, pictures[i].transparent) << i;
         EXPECT_EQ(p.key, pictures[i].key) << i;
         EXPECT_EQ(p.bytes, pictures[i].bytes) << i;
+    }
+}
+
+// Every graphic set of the demo, drawn into picBuf on both paths.
+std::vector<std::string> DrawEverySet(int depth)
+{
+    MakeTestSurfaces(240, 320, depth);
+    int64_t bytes = SurfaceBytes(240, 320, depth == 2 ? 2 : 24);
+    std::vector<std::string> frames;
+    for (int set = 0; set < 5; ++set) {
+        DrawGraphicSet(set);
+        frames.emplace_back(reinterpret_cast<const char*>(es.picBuf), static_cast<size_t>(bytes));
+    }
+    return frames;
+}
+
+TEST_F(CompiledDemo, DrawsTheSamePicturesAsItsTextForm)
+{
+    for (int depth : {2, 24}) {
+        ASSERT_TRUE(Load(u"demo.tvs", 0));
+        std::vector<std::string> text = DrawEverySet(depth);
+        ASSERT_TRUE(CompileScenario());
+        ClearShownMessages();
+        ASSERT_TRUE(Load(u"demo.tvc", 1));
+        std::vector<std::string> compiled = DrawEverySet(depth);
+        EXPECT_TRUE(ShownMessages().empty());
+        ASSERT_EQ(compiled.size(), text.size());
+        for (size_t set = 0; set < text.size(); ++set)
+            EXPECT_TRUE(compiled[set] == text[set]) << "set " << set << " at depth " << depth;
+        // The sets differ from one another, so the comparison sees the pictures.
+        EXPECT_NE(text[1], text[2]);
+        EXPECT_NE(text[0], text[1]);
     }
 }
 
