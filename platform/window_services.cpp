@@ -12,6 +12,7 @@ static bool quitPosted = false;
 static int quitCode = 0;
 static bool invalidated = false;
 static std::vector<ShownMessage> shownMessages;
+static bool printMessages = true;
 
 struct TimerSlot {
     int id;
@@ -73,11 +74,13 @@ void ShowMessageBox(const char16_t* text, const char16_t* caption)
         SdlShowMessageBox(shown.text, shown.caption);
         return;
     }
-    std::fprintf(stderr, "message: %s: %s\n", OneLine(shown.caption).c_str(), OneLine(shown.text).c_str());
+    if (printMessages)
+        std::fprintf(stderr, "message: %s: %s\n", OneLine(shown.caption).c_str(), OneLine(shown.text).c_str());
 }
 
 const std::vector<ShownMessage>& ShownMessages() { return shownMessages; }
 void ClearShownMessages() { shownMessages.clear(); }
+void SetMessagePrinting(bool on) { printMessages = on; }
 
 static TimerSlot* FindTimer(int id)
 {

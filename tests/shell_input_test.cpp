@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/text_window.h"
 #include "render/surfaces.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"
@@ -76,6 +77,11 @@ void OfferThreeChoices()
     es.selectedChoice = 0;
     es.textWindowX = 20;
     es.textWindowWidth = 200;
+    // The rows that a layout gives for empty one-line texts of a 16-pixel font from
+    // row 111 - 11, so that a new selection's layout keeps them.
+    es.textWindowY = 111;
+    es.textY = 0;
+    SetFontHeight(16);
     int rows[4] = {100, 120, 140, 160};
     for (int i = 0; i < 4; ++i) es.choiceBoxY[i] = rows[i];
 }
@@ -229,6 +235,20 @@ TEST(ShellInput, LookBackButtonInEachMode)
         EXPECT_EQ(LookBackButtonState(), c.button) << what;
         EXPECT_TRUE(TakeInvalidation(TestWindow())) << what;
     }
+}
+
+TEST(ShellInput, WithNoPageRecordedUpAndTheButtonDoNothing)
+{
+    // As right after a %z stop: the history is empty until the next step.
+    SetUpPlayer();
+    es.historyLength = 0;
+    Key(KeyUp);
+    EXPECT_EQ(es.lookBackMode, 0);
+    EXPECT_EQ(es.replaying, 0);
+    EXPECT_FALSE(TakeInvalidation(TestWindow()));
+    Command(CmdLookBack);
+    EXPECT_EQ(es.lookBackMode, 0);
+    EXPECT_EQ(LookBackButtonState(), 4);
 }
 
 TEST(ShellInput, MenuEnablingFollowsTheModes)
