@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,7 +20,12 @@
 #include "render/surfaces.h"
 #include "scenario/compiled_file.h"
 #include "scenario/picture_source.h"
+#include "scenario/discovery.h"
+#include "scenario/save_file.h"
 #include "scenario/text_scenario.h"
+#include "platform/screen.h"
+#include "shell/command_bar.h"
+#include "shell/input.h"
 #include "test_support.h"
 
 namespace {
@@ -178,6 +184,124 @@ TEST_F(CompiledDemo, DrawsTheSamePicturesAsItsTextForm)
         EXPECT_NE(text[1], text[2]);
         EXPECT_NE(text[0], text[1]);
     }
+}
+
+Window TestWindow()
+{
+    static int token;
+    return reinterpret_cast<Window>(&token);
+}
+
+// Starts the player on `path`, as the program does, on a 240 x 320 colour screen.
+void StartPlayer(const std::string& path)
+{
+    InitEngineState();
+    SetDeviceScreen(240, 320, 24);
+    SetScenarioArgument(path);
+    SetWindowProc(MainWindowProc);
+    es.mainWindow = TestWindow();
+    SendWindowMessage(TestWindow(), MsgCreate, 0, 0);
+}
+
+void Press(int key)
+{
+    SendWindowMessage(TestWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 0);
+    SendWindowMessage(TestWindow(), MsgKeyUp, static_cast<uintptr_t>(key), 0);
+}
+
+// One step of reading: Down, or Space to take the selected choice of a menu.
+void Step() { Press(es.choiceMenuActive ? KeySpace : KeyDown); }
+
+void Command(int command) { SendWindowMessage(TestWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+
+// What the reader sees and what play goes on from.
+struct Page {
+    std::string frame;
+    int scriptPos, historyLength, currentGraphicSet, displayMode, textY, fontHeight;
+    int cursorType, cursorX, cursorY, lastStopCode, recordPending, clearPending;
+    std::vector<int> history;
+    std::u16string variable9;
+    bool operator==(const Page&) const = default;
+};
+
+Page TakePage()
+{
+    Page p;
+    p.frame.assign(reinterpret_cast<const char*>(es.baseBits),
+                   static_cast<size_t>(SurfaceBytes(es.screenWidth, es.screenHeight, 24)));
+    p.scriptPos = es.scriptPos;
+    p.historyLength = es.historyLength;
+    p.currentGraphicSet = es.currentGraphicSet;
+    p.displayMode = es.displayMode;
+    p.textY = es.textY;
+    p.fontHeight = es.fontHeight;
+    p.cursorType = es.cursorType;
+    p.cursorX = es.cursorX;
+    p.cursorY = es.cursorY;
+    p.lastStopCode = es.lastStopCode;
+    p.recordPending = es.recordPending;
+    p.clearPending = es.clearPending;
+    for (int k = 1; k <= es.historyLength; ++k) p.history.push_back(es.historyPos[k]);
+    p.variable9 = es.variableLabel[9];
+    return p;
+}
+
+// Saved after `steps` steps of the text form, then loaded after more steps, and loaded
+// again in the compiled form: the same page, the same state.
+TEST_F(CompiledDemo, SaveAndLoadComeBackOnTheSamePageInEitherForm)
+{
+    for (int steps : {2, 4, 6, 9}) {
+        StartPlayer(dir + "demo.tvs");
+        ASSERT_GT(es.scriptLength, 0);
+        for (int i = 0; i < 50 && (i < steps || es.pictureView || es.choiceMenuActive); ++i) Step();
+        ASSERT_FALSE(es.pictureView || es.choiceMenuActive);
+        Page saved = TakePage();
+        Command(CmdSave);
+        for (int i = 0; i < 3; ++i) Step();
+        ASSERT_NE(TakePage(), saved) << "play moved on from step " << steps;
+        Command(CmdLoad);
+        EXPECT_TRUE(TakePage() == saved) << "text form, step " << steps;
+
+        Command(CmdCompile);
+        StartPlayer(dir + "demo.tvc");
+        ASSERT_EQ(es.isCompiled, 1);
+        ClearShownMessages();
+        Command(CmdLoad);
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_TRUE(TakePage() == saved) << "compiled form, step " << steps;
+        std::filesystem::remove(dir + "demo.sav");
+    }
+}
+
+// Runs the program with `arguments`; its standard error and exit code.
+struct ProgramRun {
+    std::string err;
+    int code;
+};
+
+ProgramRun RunProgram(const std::string& arguments, const std::string& errPath)
+{
+    int status = std::system((std::string(TAVOLIN_BINARY) + " " + arguments + " 2>'" + errPath + "'").c_str());
+    return {ReadBytes(errPath), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST_F(CompiledDemo, CompileFromTheCommandLine)
+{
+    ProgramRun run = RunProgram("--compile '" + dir + "demo.tvs'", dir + "err.txt");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("message: Compile Done: Compiling Scneario has Done."), std::string::npos) << run.err;
+    std::string fromCommandLine = ReadBytes(dir + "demo.tvc");
+    ASSERT_TRUE(Load(u"demo.tvs", 0));
+    ASSERT_TRUE(CompileScenario());
+    std::string inProcess = ReadBytes(dir + "demo.tvc");
+    EXPECT_EQ(fromCommandLine, inProcess);
+
+    // A missing picture fails the compile and keeps the good file.
+    std::filesystem::remove(dir + "sun4.bmp");
+    run = RunProgram("--compile '" + dir + "demo.tvs'", dir + "err.txt");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("message: File not Open (graphic): sun4.bmp"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(dir + "demo.tvc"), inProcess);
 }
 
 } // namespace

@@ -164,7 +164,6 @@ TEST_F(SaveFile, RoundTripRestoresTheState)
     EXPECT_EQ(es.savedPos, 33);
     EXPECT_EQ(es.currentGraphicSet, 42);
     EXPECT_EQ(es.displayMode, 2);
-    EXPECT_EQ(es.recordPending, 1);
     EXPECT_EQ(es.lastStopCode, 4);
     EXPECT_EQ(es.textWindowX, 8);
     EXPECT_EQ(es.textWindowY, 16);
@@ -191,7 +190,9 @@ TEST_F(SaveFile, RoundTripRestoresTheState)
     EXPECT_EQ(es.historyLength, 2);
     EXPECT_EQ(es.historyPos[2], 16);
     EXPECT_EQ(es.historyFont[2], 24);
-    EXPECT_EQ(es.clearPending, 1);
+    // The page was rebuilt by re-running the newest page up to the saved position.
+    EXPECT_EQ(es.scriptPos, 33);
+    EXPECT_EQ(es.fontHeight, 24);
 }
 
 TEST_F(SaveFile, MissingSaveShowsNoSaveDataAndChangesNothing)
@@ -224,7 +225,6 @@ TEST_F(SaveFile, DamagedRecordsAreSkipped)
     EXPECT_EQ(es.historyLength, 2);
     EXPECT_EQ(es.currentGraphicSet, 3);
     EXPECT_EQ(es.lastStopCode, 1);
-    EXPECT_EQ(es.recordPending, 0);
     EXPECT_EQ(es.dimLow.r, 128);
     EXPECT_EQ(es.textWindowWidth, 240);
     EXPECT_EQ(std::u16string(es.choiceLabel[4]), u"   ");
