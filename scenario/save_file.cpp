@@ -1,4 +1,292 @@
-// PLACEHOLDER until this file is built.
+// The save file: tagged UTF-16LE records, written whole and replaced atomically.
 #include "scenario/save_file.h"
-bool SaveProgress(Window window) { return false; }
-bool LoadProgress(Window window) { return false; }
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/fields.h"
+#include "engine/page_history.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+constexpr int RecordUnits = 1024; // one record and its terminator
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+// Appends printf-formatted ASCII (every format here yields ASCII only).
+static void AppendFormat(std::u16string* out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+static void AppendFormat(std::u16string* out, const char* format, ...)
+{
+    char buffer[RecordUnits];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    for (int i = 0; i < n && i < RecordUnits - 1; ++i)
+        out->push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i])));
+}
+
+// A label unit that was never set is still zero; a space keeps the record text.
+static void AppendLabel(std::u16string* out, const char16_t* label)
+{
+    for (int i = 0; i < 3; ++i) out->push_back(label[i] ? label[i] : u' ');
+}
+
+static void AppendChoiceRecords(std::u16string* out)
+{
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        AppendFormat(out, "s:%02d,", i);
+        AppendLabel(out, es.choiceLabel[i]);
+        out->push_back(u',');
+        for (int u = 0; u < ChoiceTextUnits - 1 && es.choiceText[i][u]; ++u)
+            out->push_back(es.choiceText[i][u]);
+        out->push_back(u'%');
+    }
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        AppendFormat(out, "v:%02d,", i);
+        AppendLabel(out, es.variableLabel[i]);
+        out->push_back(u'%');
+    }
+}
+
+static void AppendColourRecord(std::u16string* out)
+{
+    const Rgb* colours[] = {&es.dimLow,     &es.dimHigh,    &es.pageBackground,
+                            &es.lookBackBackground, &es.textColour, &es.lookBackTextColour};
+    out->append(u"c:");
+    for (const Rgb* c : colours)
+        AppendFormat(out, "%02x%02x%02x,", c->r & 0xFF, c->g & 0xFF, c->b & 0xFF);
+    AppendFormat(out, "%d%d%d%d,%d,%d,%d,%d%%", es.greyDimMap[0], es.greyDimMap[1], es.greyDimMap[2],
+                 es.greyDimMap[3], es.greyPageBackground, es.greyLookBackBackground, es.greyText,
+                 es.greyLookBackText);
+}
+
+// The whole save file, in the order the reader expects it.
+static std::u16string FormatSave()
+{
+    std::u16string out;
+    int pages = es.historyLength;
+    if (pages < 0) pages = 0;
+    if (pages > HistoryCapacity - 1) pages = HistoryCapacity - 1;
+    AppendFormat(&out, "p:%08d%%", es.scriptPos);
+    AppendFormat(&out, "g:%02d,%d,%d%%", es.currentGraphicSet, es.displayMode, es.pictureView);
+    AppendChoiceRecords(&out);
+    AppendFormat(&out, "t:%02d%%", es.lastStopCode);
+    AppendFormat(&out, "m:%04d%%", pages);
+    AppendFormat(&out, "a:%1d%%", es.recordPending);
+    AppendFormat(&out, "d:%03d,%03d,%03d,%03d%%", es.textWindowX, es.textWindowY, es.textWindowWidth,
+                 es.textWindowHeight);
+    AppendColourRecord(&out);
+    for (int k = 0; k <= pages; ++k)
+        AppendFormat(&out, "k:%04d,%08d,%02d%%", k, es.historyPos[k], es.historyFont[k]);
+    out.append(u"*%");
+    return out;
+}
+
+static std::string LittleEndianBytes(const std::u16string& units)
+{
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return bytes;
+}
+
+// Writes `bytes` to `path` through a temporary file beside it, so that the old file is
+// replaced only by a complete, flushed new one.
+static bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    std::string temporary = path + ".tmp";
+    PlatformFile* file = FileCreate(temporary);
+    if (!file) return false;
+    bool ok = FileWrite(file, bytes.data(), bytes.size());
+    ok = ok && FileFlush(file);
+    ok = FileClose(file) && ok;
+    ok = ok && FileRename(temporary, path);
+    if (!ok) FileRemove(temporary);
+    return ok;
+}
+
+bool SaveProgress(Window window)
+{
+    if (es.savePath[0] && ReplaceFile(Utf16ToUtf8(es.savePath), LittleEndianBytes(FormatSave())))
+        return true;
+    std::u16string text = u"File Save error\n";
+    text += es.savePath;
+    ShowMessageBox(text.c_str(), u"Error");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Reading
+
+struct UnitReader {
+    PlatformFile* file = nullptr;
+    unsigned char buffer[4096];
+    size_t filled = 0;
+    size_t next = 0;
+};
+
+// The next UTF-16LE unit; false at the end of the file (a lone last byte is dropped).
+static bool ReadUnit(UnitReader* reader, char16_t* unit)
+{
+    if (reader->filled - reader->next < 2) {
+        size_t left = reader->filled - reader->next;
+        for (size_t i = 0; i < left; ++i) reader->buffer[i] = reader->buffer[reader->next + i];
+        reader->filled = left + FileRead(reader->file, reader->buffer + left, sizeof reader->buffer - left);
+        reader->next = 0;
+        if (reader->filled < 2) return false;
+    }
+    *unit = static_cast<char16_t>(reader->buffer[reader->next] | (reader->buffer[reader->next + 1] << 8));
+    reader->next += 2;
+    return true;
+}
+
+// Reads one record up to its "%" into record (terminated in place of the "%").
+// Returns its length, -1 for a record too long to hold (skipped up to its "%"), or
+// -2 at the end of the file, where an unfinished record is dropped.
+static int ReadRecord(UnitReader* reader, char16_t* record)
+{
+    int length = 0;
+    char16_t unit;
+    while (ReadUnit(reader, &unit)) {
+        if (unit == u'%') {
+            if (length >= RecordUnits) return -1;
+            record[length] = 0;
+            return length;
+        }
+        if (length < RecordUnits - 1) record[length] = unit;
+        if (length < RecordUnits) ++length;
+    }
+    return -2;
+}
+
+static void CopyLabel(char16_t* label, const char16_t* record)
+{
+    for (int i = 0; i < 3; ++i) label[i] = record[5 + i];
+    label[3] = 0;
+}
+
+static void ApplyChoice(const char16_t* record, int length)
+{
+    int i = FieldNumber(record, length, 2, 2);
+    if (length < 8 || i < 0 || i >= ChoiceSlots) return;
+    CopyLabel(es.choiceLabel[i], record);
+    int units = 0;
+    for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) es.choiceText[i][units++] = record[pos];
+    es.choiceText[i][units] = 0;
+}
+
+static void ApplyVariable(const char16_t* record, int length)
+{
+    int i = FieldNumber(record, length, 2, 2);
+    if (length < 8 || i < 0 || i >= ChoiceSlots) return;
+    CopyLabel(es.variableLabel[i], record);
+}
+
+static void ApplyPage(const char16_t* record, int length)
+{
+    int k = FieldNumber(record, length, 2, 4);
+    int pos = FieldNumber(record, length, 7, 8);
+    if (length < 18 || k < 0 || k >= HistoryCapacity || pos < 0 || pos > es.scriptLength) return;
+    es.historyPos[k] = pos;
+    es.historyFont[k] = static_cast<uint8_t>(FieldNumber(record, length, 16, 2));
+}
+
+static Rgb ColourAt(const char16_t* record, int pos)
+{
+    return {HexDigitLevel(record[pos]), HexDigitLevel(record[pos + 2]), HexDigitLevel(record[pos + 4])};
+}
+
+static void ApplyColours(const char16_t* record, int length)
+{
+    if (length < 56) return;
+    es.dimLow = ColourAt(record, 2);
+    es.dimHigh = ColourAt(record, 9);
+    es.pageBackground = ColourAt(record, 16);
+    es.lookBackBackground = ColourAt(record, 23);
+    es.textColour = ColourAt(record, 30);
+    es.lookBackTextColour = ColourAt(record, 37);
+    for (int i = 0; i < 4; ++i) es.greyDimMap[i] = static_cast<uint8_t>(DigitValue(record[44 + i]));
+    es.greyPageBackground = static_cast<uint8_t>(DigitValue(record[49]));
+    es.greyLookBackBackground = static_cast<uint8_t>(DigitValue(record[51]));
+    es.greyText = static_cast<uint8_t>(DigitValue(record[53]));
+    es.greyLookBackText = static_cast<uint8_t>(DigitValue(record[55]));
+}
+
+static void ApplyPosition(const char16_t* record, int length)
+{
+    int pos = FieldNumber(record, length, 2, 8);
+    if (length >= 10 && pos >= 0 && pos <= es.scriptLength) es.savedPos = pos;
+}
+
+static void ApplyGraphics(const char16_t* record, int length)
+{
+    int set = FieldNumber(record, length, 2, 2);
+    if (length < 8 || set < 0 || set >= GraphicSetSlots) return;
+    es.currentGraphicSet = set;
+    es.displayMode = FieldDigit(record, length, 5);
+    es.pictureView = FieldDigit(record, length, 7);
+}
+
+static void ApplySmallNumbers(const char16_t* record, int length)
+{
+    if (record[0] == u't') {
+        int code = FieldNumber(record, length, 2, 2);
+        if (length >= 4 && code >= StopRestarted && code <= StopChoices) es.lastStopCode = code;
+    } else if (record[0] == u'm') {
+        int pages = FieldNumber(record, length, 2, 4);
+        if (length >= 6 && pages >= 0 && pages < HistoryCapacity) es.historyLength = pages;
+    } else if (record[0] == u'a') {
+        int flag = FieldDigit(record, length, 2);
+        if (length >= 3 && (flag == 0 || flag == 1)) es.recordPending = flag;
+    } else if (record[0] == u'd' && length >= 17) {
+        es.textWindowX = FieldNumber(record, length, 2, 3);
+        es.textWindowY = FieldNumber(record, length, 6, 3);
+        es.textWindowWidth = FieldNumber(record, length, 10, 3);
+        es.textWindowHeight = FieldNumber(record, length, 14, 3);
+    }
+}
+
+static void ApplyRecord(const char16_t* record, int length)
+{
+    switch (record[0]) {
+    case u'p': ApplyPosition(record, length); break;
+    case u'g': ApplyGraphics(record, length); break;
+    case u's': ApplyChoice(record, length); break;
+    case u'v': ApplyVariable(record, length); break;
+    case u'c': ApplyColours(record, length); break;
+    case u'k': ApplyPage(record, length); break;
+    default: ApplySmallNumbers(record, length); break;
+    }
+}
+
+bool LoadProgress(Window window)
+{
+    PlatformFile* file = es.savePath[0] ? FileOpenRead(Utf16ToUtf8(es.savePath)) : nullptr;
+    if (!file) {
+        ShowMessageBox(es.savePath, u"No Save Data.");
+        return false;
+    }
+    UnitReader reader;
+    reader.file = file;
+    char16_t record[RecordUnits];
+    for (;;) {
+        int length = ReadRecord(&reader, record);
+        if (length == -2) break;
+        if (length <= 0) continue;
+        if (record[0] == u'*') break;
+        ApplyRecord(record, length);
+    }
+    FileClose(file);
+    es.clearPending = 1;
+    LookBackStep(window, LookBackLeave);
+    InvalidateWindow(window);
+    return true;
+}

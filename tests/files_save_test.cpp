@@ -1,0 +1,305 @@
+// The save file: its records, their order and formats, round trips, damaged files and
+// a save that fails or is killed halfway.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "platform/codepage.h"
+#include "platform/window.h"
+#include "scenario/save_file.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::u16string FromLittleEndian(const std::string& bytes)
+{
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return units;
+}
+
+std::string ToLittleEndian(const std::u16string& units)
+{
+    std::string bytes;
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return bytes;
+}
+
+void SetLabel(char16_t* label, const char16_t* text)
+{
+    for (int i = 0; i < 3; ++i) label[i] = text[i];
+    label[3] = 0;
+}
+
+// The state that a fresh start of a short script leaves, with two recorded pages.
+const char ScriptText[] = "first page\r\n%n\r\nsecond page\r\n%w\r\nmore\r\n%n\r\n";
+
+class SaveFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitEngineState();
+        ClearShownMessages();
+        char pattern[] = "/tmp/tavolin_save_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        path = dir + "/story.sav";
+        std::u16string wide = Utf8ToUtf16(path);
+        std::memcpy(es.savePath, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+        size_t length = sizeof ScriptText - 1;
+        es.script = static_cast<uint8_t*>(std::malloc(length));
+        std::memcpy(es.script, ScriptText, length);
+        es.scriptLength = static_cast<int>(length);
+        for (int i = 0; i < ChoiceSlots; ++i) {
+            SetLabel(es.choiceLabel[i], u"   ");
+            SetLabel(es.variableLabel[i], u"   ");
+        }
+        es.historyLength = 2;
+        es.historyPos[1] = 0;
+        es.historyPos[2] = 16;
+        es.historyFont[1] = 12;
+        es.historyFont[2] = 12;
+        es.scriptPos = 33;
+        es.textWindowWidth = 240;
+        es.textWindowHeight = 320;
+        es.lastStopCode = 1;
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir);
+        InitEngineState();
+    }
+    std::u16string SavedText() { return FromLittleEndian(ReadBytes(path)); }
+    void WriteSave(const std::u16string& text) { WriteBytes(path, ToLittleEndian(text)); }
+
+    std::string dir;
+    std::string path;
+};
+
+TEST_F(SaveFile, WritesEveryRecordInOrderWithoutByteOrderMark)
+{
+    ASSERT_TRUE(SaveProgress(nullptr));
+    std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 'p');
+    EXPECT_EQ(bytes[1], '\0');
+    std::u16string expected = u"p:00000033%g:00,0,0%";
+    for (char16_t i = u'0'; i <= u'9'; ++i) expected += std::u16string(u"s:0") + i + u",   ,%";
+    for (char16_t i = u'0'; i <= u'9'; ++i) expected += std::u16string(u"v:0") + i + u",   %";
+    expected += u"t:01%m:0002%a:0%d:000,000,240,320%";
+    expected += u"c:808080,ffffff,ffffff,000000,000000,ffffff,2233,3,0,0,3%";
+    expected += u"k:0000,00000000,00%k:0001,00000000,12%k:0002,00000016,12%*%";
+    EXPECT_EQ(SavedText(), expected);
+    EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(SaveFile, RoundTripRestoresTheState)
+{
+    es.currentGraphicSet = 42;
+    es.displayMode = 2;
+    es.recordPending = 1;
+    es.lastStopCode = 4;
+    es.textWindowX = 8;
+    es.textWindowY = 16;
+    es.textWindowWidth = 224;
+    es.textWindowHeight = 96;
+    std::u16string text = u"Go to the  river \u00e9";
+    std::memcpy(es.choiceText[3], text.c_str(), (text.size() + 1) * 2);
+    SetLabel(es.choiceLabel[3], u"riv");
+    SetLabel(es.variableLabel[9], u"v9x");
+    es.dimLow = {128, 128, 128};
+    es.dimHigh = {255, 0, 17};
+    es.pageBackground = {34, 51, 250};
+    es.textColour = {15, 16, 200};
+    es.greyDimMap[0] = 0;
+    es.greyDimMap[3] = 1;
+    es.greyText = 2;
+    es.historyFont[2] = 24;
+    ASSERT_TRUE(SaveProgress(nullptr));
+
+    // Overwrite what the file holds, then load it back.
+    es.currentGraphicSet = 0;
+    es.displayMode = 0;
+    es.recordPending = 0;
+    es.lastStopCode = 0;
+    es.textWindowX = es.textWindowY = es.textWindowWidth = es.textWindowHeight = 0;
+    es.choiceText[3][0] = 0;
+    SetLabel(es.choiceLabel[3], u"   ");
+    SetLabel(es.variableLabel[9], u"   ");
+    es.dimLow = es.dimHigh = es.pageBackground = es.textColour = {0, 0, 0};
+    es.greyDimMap[0] = es.greyDimMap[3] = es.greyText = 3;
+    es.historyLength = 0;
+    es.historyPos[2] = 0;
+    es.historyFont[2] = 0;
+    es.savedPos = 0;
+    ASSERT_TRUE(LoadProgress(nullptr));
+
+    EXPECT_EQ(es.savedPos, 33);
+    EXPECT_EQ(es.currentGraphicSet, 42);
+    EXPECT_EQ(es.displayMode, 2);
+    EXPECT_EQ(es.lastStopCode, 4);
+    EXPECT_EQ(es.textWindowX, 8);
+    EXPECT_EQ(es.textWindowY, 16);
+    EXPECT_EQ(es.textWindowWidth, 224);
+    EXPECT_EQ(es.textWindowHeight, 96);
+    EXPECT_EQ(std::u16string(es.choiceText[3]), text);
+    EXPECT_EQ(std::u16string(es.choiceLabel[3]), u"riv");
+    EXPECT_EQ(std::u16string(es.variableLabel[9]), u"v9x");
+    EXPECT_EQ(std::u16string(es.choiceLabel[0]), u"   ");
+    // Colours come back as 17 times their first hex digit.
+    EXPECT_EQ(es.dimLow.r, 136);
+    EXPECT_EQ(es.dimHigh.r, 255);
+    EXPECT_EQ(es.dimHigh.g, 0);
+    EXPECT_EQ(es.dimHigh.b, 17);
+    EXPECT_EQ(es.pageBackground.r, 34);
+    EXPECT_EQ(es.pageBackground.g, 51);
+    EXPECT_EQ(es.pageBackground.b, 255);
+    EXPECT_EQ(es.textColour.r, 0);
+    EXPECT_EQ(es.textColour.g, 17);
+    EXPECT_EQ(es.textColour.b, 204);
+    EXPECT_EQ(es.greyDimMap[0], 0);
+    EXPECT_EQ(es.greyDimMap[3], 1);
+    EXPECT_EQ(es.greyText, 2);
+    EXPECT_EQ(es.historyLength, 2);
+    EXPECT_EQ(es.historyPos[2], 16);
+    EXPECT_EQ(es.historyFont[2], 24);
+    // The page was rebuilt by re-running the newest page up to the saved position.
+    EXPECT_EQ(es.scriptPos, 33);
+    EXPECT_EQ(es.fontHeight, 24);
+}
+
+TEST_F(SaveFile, MissingSaveShowsNoSaveDataAndChangesNothing)
+{
+    es.currentGraphicSet = 7;
+    es.clearPending = 0;
+    EXPECT_FALSE(LoadProgress(nullptr));
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");
+    EXPECT_EQ(ShownMessages()[0].text, path);
+    EXPECT_EQ(es.currentGraphicSet, 7);
+    EXPECT_EQ(es.clearPending, 0);
+    EXPECT_EQ(es.savedPos, 0);
+}
+
+// Records in any order; unknown, damaged and out-of-range records are skipped whole.
+TEST_F(SaveFile, DamagedRecordsAreSkipped)
+{
+    std::u16string longRecord = u"s:01,lng," + std::u16string(2000, u'x') + u"%";
+    WriteSave(u"x:123%v:02,abc%%s:12,bad,text%v:ab,bad%k:2000,00000010,12%k:0001,99999999,12%"
+              u"k:0002,00000010,30%m:5000%g:ab,1,0%p:99999999%t:09%a:7%c:12%s:04%d:1%" +
+              longRecord + u"s:05,ok!,50%off%p:00000016%");
+    es.savedPos = 5;
+    es.currentGraphicSet = 3;
+    ASSERT_TRUE(LoadProgress(nullptr));
+    EXPECT_EQ(std::u16string(es.variableLabel[2]), u"abc");
+    EXPECT_EQ(es.historyPos[2], 10);
+    EXPECT_EQ(es.historyFont[2], 30);
+    EXPECT_EQ(es.historyPos[1], 0);
+    EXPECT_EQ(es.historyLength, 2);
+    EXPECT_EQ(es.currentGraphicSet, 3);
+    EXPECT_EQ(es.lastStopCode, 1);
+    EXPECT_EQ(es.dimLow.r, 128);
+    EXPECT_EQ(es.textWindowWidth, 240);
+    EXPECT_EQ(std::u16string(es.choiceLabel[4]), u"   ");
+    EXPECT_EQ(es.choiceText[1][0], 0);
+    EXPECT_EQ(std::u16string(es.choiceLabel[1]), u"   ");
+    // A "%" inside a choice text ends its record; the rest is a record of its own.
+    EXPECT_EQ(std::u16string(es.choiceText[5]), u"50");
+    EXPECT_EQ(std::u16string(es.choiceLabel[5]), u"ok!");
+    // With no "*%" the reading stops at the end of the file, after the last record.
+    EXPECT_EQ(es.savedPos, 16);
+}
+
+TEST_F(SaveFile, TruncatedFilesStopAtTheirEnd)
+{
+    const std::u16string cases[] = {
+        u"p:00000016%s:03,abc,partial text",  // cut inside a record: the record is dropped
+        u"p:00000016%*%s:03,abc,after end%",  // nothing after "*%" is read
+        u"p:00000016%",                       // no closing record at all
+    };
+    for (const std::u16string& text : cases) {
+        es.choiceText[3][0] = 0;
+        WriteSave(text);
+        std::string bytes = ToLittleEndian(text) + "x"; // an odd last byte as well
+        WriteBytes(path, bytes);
+        ASSERT_TRUE(LoadProgress(nullptr));
+        EXPECT_EQ(es.savedPos, 16);
+        EXPECT_EQ(es.choiceText[3][0], 0);
+    }
+}
+
+TEST_F(SaveFile, FailedCreateKeepsTheOldSave)
+{
+    WriteBytes(path, "old save");
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_FALSE(SaveProgress(nullptr));
+    EXPECT_EQ(ReadBytes(path), "old save");
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].caption, "Error");
+    EXPECT_EQ(ShownMessages()[0].text, "File Save error\n" + path);
+}
+
+// A disk that fills up, and a process killed in the middle of writing, both leave the
+// previous save as it was. The child gets a file size limit far below the new save.
+TEST_F(SaveFile, FullDiskOrKillDuringSaveKeepsTheOldSave)
+{
+    es.historyLength = 1999;
+    WriteBytes(path, "old save");
+    for (bool killed : {false, true}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit none = {0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            rlimit small = {4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &small);
+            signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            _exit(SaveProgress(nullptr) ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (killed) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        }
+        EXPECT_EQ(ReadBytes(path), "old save");
+    }
+    // The next save goes through and replaces the old one whole.
+    ASSERT_TRUE(SaveProgress(nullptr));
+    std::u16string saved = SavedText();
+    EXPECT_EQ(saved.substr(0, 11), u"p:00000033%");
+    EXPECT_EQ(saved.substr(saved.size() - 21), u"k:1999,00000000,00%*%");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+} // namespace
