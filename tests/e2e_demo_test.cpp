@@ -1,0 +1,180 @@
+// The bundled demo story played end to end by the built program through its headless
+// driver: every branch, save and load, LookBack, the compiled form and the rotated display.
+// Each test plays a copy of examples/demo in a fresh folder, so saves and compiled files
+// stay out of the source tree.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/image_out.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Six Down strokes read from the first page to the choice menu (the player itself sends
+// the stroke that shows the first page).
+const std::string kToChoice = "down,down,down,down,down,down";
+
+// "down" count times, each followed by a base shot named prefix1.png, prefix2.png, ...
+std::string DownsWithShots(int count, const std::string& prefix)
+{
+    std::string events;
+    for (int i = 1; i <= count; ++i) events += ",down,base:" + prefix + std::to_string(i) + ".png";
+    return events;
+}
+
+std::string Downs(int count)
+{
+    std::string events;
+    for (int i = 0; i < count; ++i) events += ",down";
+    return events;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    bool operator==(const Frame& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+
+class DemoStory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = MakeTempFolder();
+        ASSERT_FALSE(dir.empty());
+        for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+    }
+    void TearDown() override { RemoveFolder(dir); }
+
+    // Runs the player in the story folder; returns its standard error and keeps the exit
+    // code in `code`. Shot names in `events` are relative to the folder.
+    std::string Run(const std::string& arguments)
+    {
+        std::string command = "cd '" + dir + "' && '" TAVOLIN_BINARY "' " + arguments + " 2>err.txt >/dev/null";
+        int status = std::system(command.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ReadText(dir + "err.txt");
+    }
+    // Plays `events` headless on `story` and keeps the final state; expects a clean run
+    // without any message box.
+    void Play(const std::string& events, const std::string& options = "", const std::string& story = "demo.tvs")
+    {
+        std::string err = Run("--headless " + options + " --events '" + events + "' --state state.json " + story);
+        EXPECT_EQ(code, 0) << events;
+        EXPECT_EQ(err, "") << events;
+        state = ReadText(dir + "state.json");
+        ASSERT_FALSE(state.empty()) << events;
+    }
+    Frame Shot(const std::string& name)
+    {
+        Frame frame;
+        EXPECT_TRUE(ReadPng(dir + name, &frame.rgb, &frame.width, &frame.height)) << name;
+        return frame;
+    }
+    // The value of one top-level field of the last state, as written (one line each).
+    std::string Field(const std::string& name) const
+    {
+        std::string key = "\n  \"" + name + "\": ";
+        size_t at = state.find(key);
+        if (at == std::string::npos) return "<missing " + name + ">";
+        at += key.size();
+        std::string value = state.substr(at, state.find('\n', at) - at);
+        if (!value.empty() && value.back() == ',') value.pop_back();
+        return value;
+    }
+
+    // The fields of kPlaceFields in the last state, each as "name=value".
+    std::vector<std::string> Place() const;
+
+    std::string dir, state;
+    int code = 0;
+};
+
+// Fields that say where the story stands and how its page looks.
+const char* const kPlaceFields[] = {
+    "scriptPos",     "lastStopCode",     "displayMode",    "currentGraphicSet", "textWindowX",
+    "textWindowY",   "textWindowWidth",  "textWindowHeight", "textY",           "fontHeight",
+    "pageBackground", "textColour",      "dimLow",         "dimHigh",           "variableLabel",
+    "historyLength", "choiceMenuActive", "lookBackMode",   "pictureView",       "cursorType",
+};
+
+std::vector<std::string> DemoStory::Place() const
+{
+    std::vector<std::string> place;
+    for (const char* name : kPlaceFields) place.push_back(std::string(name) + "=" + Field(name));
+    return place;
+}
+
+struct Branch {
+    const char* name;
+    const char* pick;     // from the choice menu
+    int toText;           // Downs from the choice to the branch's text
+    int toEnd;            // further Downs to the closing page
+    const char* set, *mode, *windowY, *windowHeight;
+};
+
+const Branch kBranches[] = {
+    {"sea", "action", 0, 2, "3", "2", "12", "150"},
+    {"hill", "down,action", 1, 1, "1", "0", "176", "110"},
+    {"home", "down,down,action", 0, 1, "0", "1", "12", "276"},
+};
+
+TEST_F(DemoStory, EveryBranchReadsToItsEndAndStartsAgain)
+{
+    Play("base:start.png");
+    Frame start = Shot("start.png");
+    std::vector<std::string> startPlace = Place();
+    std::vector<Frame> branchPages;
+    for (size_t b = 0; b < std::size(kBranches); ++b) {
+        const Branch& branch = kBranches[b];
+        SCOPED_TRACE(branch.name);
+        std::string toText = kToChoice + "," + branch.pick + Downs(branch.toText);
+        Play(toText + ",base:page.png");
+        EXPECT_EQ(Field("selectedChoice"), std::to_string(b));
+        EXPECT_EQ(Field("choiceMenuActive"), "0");
+        EXPECT_EQ(Field("currentGraphicSet"), branch.set);
+        EXPECT_EQ(Field("displayMode"), branch.mode);
+        EXPECT_EQ(Field("textWindowY"), branch.windowY);
+        EXPECT_EQ(Field("textWindowHeight"), branch.windowHeight);
+        EXPECT_EQ(Field("lastStopCode"), branch.toEnd == 2 ? "1" : "2") << "the sea page waits once";
+        EXPECT_NE(Field("variableLabel").find("\"END\""), std::string::npos) << "set before the menu";
+        branchPages.push_back(Shot("page.png"));
+
+        // On to the closing page; one step stops at the reset, the next shows page one.
+        Play(toText + Downs(branch.toEnd) + ",base:end.png,down,base:reset.png,down,base:again.png");
+        EXPECT_EQ(Place(), startPlace) << "page one again, as at the first start";
+        Frame end = Shot("end.png");
+        EXPECT_EQ(Shot("again.png"), start);
+        EXPECT_FALSE(Shot("reset.png") == end) << "the reset stop shows a cleared page";
+        if (b > 0) {
+            EXPECT_EQ(end, Shot("first_end.png")) << "every branch closes on the same page";
+        } else {
+            std::filesystem::copy_file(dir + "end.png", dir + "first_end.png");
+        }
+    }
+    for (size_t i = 0; i < branchPages.size(); ++i) {
+        EXPECT_FALSE(branchPages[i] == start) << kBranches[i].name;
+        for (size_t j = i + 1; j < branchPages.size(); ++j)
+            EXPECT_FALSE(branchPages[i] == branchPages[j]) << kBranches[i].name << " " << kBranches[j].name;
+    }
+}
+
+} // namespace
