@@ -177,4 +177,61 @@ TEST_F(DemoStory, EveryBranchReadsToItsEndAndStartsAgain)
     }
 }
 
+struct SavePoint {
+    const char* name;
+    std::string at;      // events from the start to the page that is saved
+    std::string readOn;  // events played between the save and the load
+};
+
+TEST_F(DemoStory, LoadReturnsToTheSavedPageAndReadsOnAlike)
+{
+    const SavePoint points[] = {
+        {"a wait on page two", "down,down,down", ",down,down"},
+        {"a page over a dimmed picture", "down,down,down,down,down", ",down,down,action"},
+        {"the sea page, past its wait", kToChoice + ",action,down", ",down,down,down"},
+        {"the hill's text", kToChoice + ",down,action,down", ",down,down,down,down,down"},
+        {"the stop at the reset", kToChoice + ",down,down,action,down,down", ",down,down"},
+    };
+    for (const SavePoint& point : points) {
+        SCOPED_TRACE(point.name);
+        Play(point.at + ",base:saved.png");
+        std::vector<std::string> saved = Place();
+        Play(point.at + ",save" + point.readOn + ",base:away.png,load,base:loaded.png");
+        EXPECT_TRUE(std::filesystem::exists(dir + "demo.sav"));
+        EXPECT_EQ(Place(), saved);
+        EXPECT_EQ(Shot("loaded.png"), Shot("saved.png"));
+        EXPECT_FALSE(Shot("away.png") == Shot("saved.png")) << "the reading on moved away";
+
+        // Reading on from the load goes the same way as from the save.
+        Play(point.at + DownsWithShots(2, "on"));
+        std::vector<std::string> onward = Place();
+        Play(point.at + ",save" + point.readOn + ",load" + DownsWithShots(2, "after"));
+        EXPECT_EQ(Place(), onward);
+        for (const char* step : {"1.png", "2.png"})
+            EXPECT_EQ(Shot(std::string("after") + step), Shot(std::string("on") + step)) << step;
+        std::filesystem::remove(dir + "demo.sav");
+    }
+}
+
+TEST_F(DemoStory, LookBackLeavesThePageAsItWas)
+{
+    struct Point { const char* name; std::string at; } points[] = {
+        {"a wait on page two", "down,down,down"},
+        {"a page over a dimmed picture", "down,down,down,down,down"},
+        {"the sea page, past its wait", kToChoice + ",action,down"},
+        {"the closing page", kToChoice + ",down,down,action,down"},
+    };
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.name);
+        Play(point.at + ",base:before.png,down,base:plain.png");
+        std::vector<std::string> readOn = Place();
+        Play(point.at + ",up,up,up,base:inside.png,down,space,base:after.png,down,base:next.png");
+        EXPECT_EQ(Field("lookBackMode"), "0");
+        EXPECT_EQ(Place(), readOn) << "reading on after LookBack goes on where it was";
+        EXPECT_FALSE(Shot("inside.png") == Shot("before.png")) << "LookBack shows an earlier page";
+        EXPECT_EQ(Shot("after.png"), Shot("before.png"));
+        EXPECT_EQ(Shot("next.png"), Shot("plain.png"));
+    }
+}
+
 } // namespace
