@@ -234,4 +234,49 @@ TEST_F(DemoStory, LookBackLeavesThePageAsItWas)
     }
 }
 
+// A long reading: every kind of page, the three branches, the picture view, LookBack by key
+// and by button, the command bar, save and load, and the reset back to page one.
+const char* const kLongReading[] = {
+    "down", "down", "space", "space", "down", "down",            // page one, the sunrise alone and read
+    "up", "up", "down", "space", "down", "down",                 // LookBack; the dimmed page; the menu
+    "down", "up", "action", "down", "lookback", "lookback",      // the sea, LookBack by its button
+    "down", "down", "down",                                      // the closing page, the reset, page one
+    "down", "down", "down", "down", "down", "down", "down", "down", "action",  // home
+    "down", "escape", "down", "escape", "down",                  // the command bar off and on
+    "down", "down", "down", "down", "down", "down", "up", "up", "action", "down", // the hill
+    "save", "down", "down", "load", "down", "down", "down",
+};
+
+TEST_F(DemoStory, CompiledDemoPlaysFrameForFrameLikeItsTextForm)
+{
+    std::string err = Run("--compile demo.tvs");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(err, "message: Compile Done: Compiling Scneario has Done.\n");
+    ASSERT_TRUE(std::filesystem::exists(dir + "demo.tvc"));
+
+    std::string events = "base:text0.png";
+    for (size_t i = 0; i < std::size(kLongReading); ++i)
+        events += std::string(",") + kLongReading[i] + ",base:text" + std::to_string(i + 1) + ".png";
+    std::string compiledEvents = events;
+    for (size_t at = 0; (at = compiledEvents.find("text", at)) != std::string::npos;)
+        compiledEvents.replace(at, 4, "tvc");
+
+    for (const char* depth : {"24", "2"}) {
+        SCOPED_TRACE(std::string("depth ") + depth);
+        Play(events, std::string("--depth ") + depth, "demo.tvs");
+        std::vector<std::string> textPlace = Place();
+        Play(compiledEvents, std::string("--depth ") + depth, "demo.tvc");
+        EXPECT_EQ(Field("isCompiled"), "1");
+        EXPECT_EQ(Place(), textPlace);
+        std::set<std::vector<uint8_t>> distinct;
+        for (size_t i = 0; i <= std::size(kLongReading); ++i) {
+            Frame text = Shot("text" + std::to_string(i) + ".png");
+            EXPECT_EQ(Shot("tvc" + std::to_string(i) + ".png"), text)
+                << "frame " << i << (i ? std::string(" after ") + kLongReading[i - 1] : "");
+            distinct.insert(text.rgb);
+        }
+        EXPECT_GE(distinct.size(), 16u) << "the reading shows many different pages";
+    }
+}
+
 } // namespace
