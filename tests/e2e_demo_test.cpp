@@ -279,4 +279,71 @@ TEST_F(DemoStory, CompiledDemoPlaysFrameForFrameLikeItsTextForm)
     }
 }
 
+std::vector<int> Numbers(std::string text)
+{
+    for (char& c : text)
+        if (c == '[' || c == ']' || c == ',') c = ' ';
+    std::istringstream in(text);
+    std::vector<int> numbers;
+    for (int n; in >> n;) numbers.push_back(n);
+    return numbers;
+}
+
+// A portrait story on a landscape screen is turned a quarter turn; taps are turned back.
+// The text form warns that the story is larger than the screen before the turn is decided;
+// the compiled form gives no warning.
+TEST_F(DemoStory, RotatedDisplayReadsAndChoosesWithTaps)
+{
+    ASSERT_EQ(Run("--compile demo.tvs"), "message: Compile Done: Compiling Scneario has Done.\n");
+    const std::string warning =
+        "message: Warning: Scenario display area is larger than this machine.\\n\\n  scenario : 240 x 320\\n"
+        "  machine : 320 x 240\n";
+    const std::string rotated = "--screen 320x240 ";
+    const std::string tap = "tap:60:120";  // the lower half of the turned page: Down
+    std::string taps = tap;
+    for (int i = 1; i < 6; ++i) taps += "," + tap;
+
+    // Where the hill's box lies on the turned screen, from the menu's own layout.
+    Play("down,down,down,down,down,down", rotated, "demo.tvc");
+    ASSERT_EQ(Field("rotated"), "1");
+    std::vector<int> boxY = Numbers(Field("choiceBoxY"));
+    ASSERT_GE(boxY.size(), 3u);
+    int lx = std::stoi(Field("textWindowX")) + std::stoi(Field("textWindowWidth")) / 2;
+    int ly = (boxY[1] + boxY[2]) / 2;
+    std::string hill = "tap:" + std::to_string(std::stoi(Field("rotationPivot")) - ly) + ":" +
+                       std::to_string(lx + std::stoi(Field("topOffset")));
+
+    // The upright frame of the hill's text, read with keys.
+    Play(kToChoice + ",down,action,down,base:upright.png");
+    Frame upright = Shot("upright.png");
+
+    for (const char* story : {"demo.tvs", "demo.tvc"}) {
+        SCOPED_TRACE(story);
+        bool text = std::string(story) == "demo.tvs";
+        std::string events = taps + "," + hill + ",base:picture.png," + tap + ",base:turned.png";
+        EXPECT_EQ(Run("--headless " + rotated + "--events " + events + " --state state.json " + story),
+                  text ? warning : "");
+        EXPECT_EQ(code, 0);
+        state = ReadText(dir + "state.json");
+        EXPECT_EQ(Field("selectedChoice"), "1");
+        EXPECT_EQ(Field("currentGraphicSet"), "1");
+        EXPECT_EQ(Field("textWindowY"), "176");
+        EXPECT_EQ(Field("pictureView"), "0");
+        EXPECT_FALSE(Shot("picture.png") == Shot("turned.png")) << "the hill alone, then its text";
+
+        // Logical (x, y) shows at screen (pivot - y, x).
+        Frame turned = Shot("turned.png");
+        ASSERT_EQ(turned.width, 320);
+        ASSERT_EQ(turned.height, 240);
+        int pivot = std::stoi(Field("rotationPivot"));
+        int wrong = 0;
+        for (int y = 0; y < upright.height; ++y)
+            for (int x = 0; x < upright.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    wrong += upright.rgb[(y * upright.width + x) * 3 + c] !=
+                             turned.rgb[(x * turned.width + pivot - y) * 3 + c];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
