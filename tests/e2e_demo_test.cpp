@@ -65,10 +65,12 @@ protected:
     void TearDown() override { RemoveFolder(dir); }
 
     // Runs the player in the story folder; returns its standard error and keeps the exit
-    // code in `code`. Shot names in `events` are relative to the folder.
+    // code in `code`. Shot names in `events` are relative to the folder. In sanitizer builds
+    // the leak checker keeps quiet about its known suppressions but still reports leaks.
     std::string Run(const std::string& arguments)
     {
-        std::string command = "cd '" + dir + "' && '" TAVOLIN_BINARY "' " + arguments + " 2>err.txt >/dev/null";
+        std::string command = "cd '" + dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" '" +
+                              TAVOLIN_BINARY "' " + arguments + " 2>err.txt >/dev/null";
         int status = std::system(command.c_str());
         code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return ReadText(dir + "err.txt");
