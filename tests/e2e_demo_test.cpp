@@ -65,10 +65,17 @@ protected:
     void TearDown() override { RemoveFolder(dir); }
 
     // Runs the player in the story folder; returns its standard error and keeps the exit
-    // code in `code`. Shot names in `events` are relative to the folder. In sanitizer builds
-    // the leak checker keeps quiet about its known suppressions but still reports leaks.
+    // code in `code`. Shot names in `events` are relative to the folder; the shots and the
+    // state that the run is to write are removed first, so that none is left from an
+    // earlier run. In sanitizer builds the leak checker keeps quiet about its known
+    // suppressions but still reports leaks.
     std::string Run(const std::string& arguments)
     {
+        std::filesystem::remove(dir + "state.json");
+        for (size_t at = 0; (at = arguments.find("base:", at)) != std::string::npos;) {
+            at += 5;
+            std::filesystem::remove(dir + arguments.substr(at, arguments.find_first_of(",' ", at) - at));
+        }
         std::string command = "cd '" + dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" '" +
                               TAVOLIN_BINARY "' " + arguments + " 2>err.txt >/dev/null";
         int status = std::system(command.c_str());
