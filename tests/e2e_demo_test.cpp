@@ -138,12 +138,13 @@ struct Branch {
     int toText;           // Downs from the choice to the branch's text
     int toEnd;            // further Downs to the closing page
     const char* set, *mode, *windowY, *windowHeight;
+    const char* stop;     // why the branch's text waits: 1 at a wait, 2 at the page's end
 };
 
 const Branch kBranches[] = {
-    {"sea", "action", 0, 2, "3", "2", "12", "150"},
-    {"hill", "down,action", 1, 1, "1", "0", "176", "110"},
-    {"home", "down,down,action", 0, 1, "0", "1", "12", "276"},
+    {"sea", "action", 0, 2, "3", "2", "12", "150", "1"},
+    {"hill", "down,action", 1, 1, "1", "0", "176", "110", "2"},
+    {"home", "down,down,action", 0, 1, "0", "1", "12", "276", "2"},
 };
 
 TEST_F(DemoStory, EveryBranchReadsToItsEndAndStartsAgain)
@@ -151,7 +152,7 @@ TEST_F(DemoStory, EveryBranchReadsToItsEndAndStartsAgain)
     Play("base:start.png");
     Frame start = Shot("start.png");
     std::vector<std::string> startPlace = Place();
-    std::vector<Frame> branchPages;
+    std::vector<Frame> branchPages, ends;
     for (size_t b = 0; b < std::size(kBranches); ++b) {
         const Branch& branch = kBranches[b];
         SCOPED_TRACE(branch.name);
@@ -163,21 +164,17 @@ TEST_F(DemoStory, EveryBranchReadsToItsEndAndStartsAgain)
         EXPECT_EQ(Field("displayMode"), branch.mode);
         EXPECT_EQ(Field("textWindowY"), branch.windowY);
         EXPECT_EQ(Field("textWindowHeight"), branch.windowHeight);
-        EXPECT_EQ(Field("lastStopCode"), branch.toEnd == 2 ? "1" : "2") << "the sea page waits once";
+        EXPECT_EQ(Field("lastStopCode"), branch.stop);
         EXPECT_NE(Field("variableLabel").find("\"END\""), std::string::npos) << "set before the menu";
         branchPages.push_back(Shot("page.png"));
 
         // On to the closing page; one step stops at the reset, the next shows page one.
         Play(toText + Downs(branch.toEnd) + ",base:end.png,down,base:reset.png,down,base:again.png");
         EXPECT_EQ(Place(), startPlace) << "page one again, as at the first start";
-        Frame end = Shot("end.png");
+        ends.push_back(Shot("end.png"));
+        EXPECT_EQ(ends.back(), ends.front()) << "every branch closes on the same page";
+        EXPECT_FALSE(Shot("reset.png") == ends.back()) << "the reset stop shows a cleared page";
         EXPECT_EQ(Shot("again.png"), start);
-        EXPECT_FALSE(Shot("reset.png") == end) << "the reset stop shows a cleared page";
-        if (b > 0) {
-            EXPECT_EQ(end, Shot("first_end.png")) << "every branch closes on the same page";
-        } else {
-            std::filesystem::copy_file(dir + "end.png", dir + "first_end.png");
-        }
     }
     for (size_t i = 0; i < branchPages.size(); ++i) {
         EXPECT_FALSE(branchPages[i] == start) << kBranches[i].name;
@@ -313,7 +310,7 @@ TEST_F(DemoStory, RotatedDisplayReadsAndChoosesWithTaps)
     for (int i = 1; i < 6; ++i) taps += "," + tap;
 
     // Where the hill's box lies on the turned screen, from the menu's own layout.
-    Play("down,down,down,down,down,down", rotated, "demo.tvc");
+    Play(kToChoice, rotated, "demo.tvc");
     ASSERT_EQ(Field("rotated"), "1");
     std::vector<int> boxY = Numbers(Field("choiceBoxY"));
     ASSERT_GE(boxY.size(), 3u);
@@ -345,6 +342,7 @@ TEST_F(DemoStory, RotatedDisplayReadsAndChoosesWithTaps)
         ASSERT_EQ(turned.width, 320);
         ASSERT_EQ(turned.height, 240);
         int pivot = std::stoi(Field("rotationPivot"));
+        ASSERT_TRUE(pivot >= upright.height - 1 && pivot < turned.width) << "the whole page is on the screen";
         int wrong = 0;
         for (int y = 0; y < upright.height; ++y)
             for (int x = 0; x < upright.width; ++x)
