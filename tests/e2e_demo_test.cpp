@@ -193,9 +193,9 @@ TEST_F(DemoStory, LoadReturnsToTheSavedPageAndReadsOnAlike)
 {
     const SavePoint points[] = {
         {"a wait on page two", "down,down,down", ",down,down"},
-        {"a page over a dimmed picture", "down,down,down,down,down", ",down,down,action"},
+        {"a page over a dimmed picture", "down,down,down,down,down", ",down,down,action,down"},
         {"the sea page, past its wait", kToChoice + ",action,down", ",down,down,down"},
-        {"the hill's text", kToChoice + ",down,action,down", ",down,down,down,down,down"},
+        {"the hill's text", kToChoice + ",down,action,down", ",down,down,down,down,down,down"},
         {"the stop at the reset", kToChoice + ",down,down,action,down,down", ",down,down"},
     };
     for (const SavePoint& point : points) {
