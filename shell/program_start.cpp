@@ -147,6 +147,13 @@ static bool ApplySettings(const Settings& s, std::string* error)
         }
         SetTextFontFile(s.font);
     }
+    // A story path that names nothing is a mistyped value, not a folder without stories.
+    for (const std::string& path : {s.path, s.compilePath}) {
+        if (!path.empty() && !FileExists(path)) {
+            *error = "no such folder or file \"" + path + "\"";
+            return false;
+        }
+    }
     SetDeviceScreen(s.screenWidth, s.screenHeight, s.depth);
     SetWindowScale(s.scale);
     return true;

@@ -67,6 +67,7 @@ TEST(ShellProgram, WrongSettingsEndWithOneLineAndCodeTwo)
         "--screen axb",     "--depth 3",             "--depth",             "--scale 0",
         "--scale x",        "--codepage NO-SUCH-CP", "--font /no/such.ttf", "--events down",
         "--state s.json",   "--headless --events jump", "--compile a --headless", "a b",
+        "/no/such/story/folder", "--compile /no/such/story.tvs",
     };
     for (const char* args : cases) {
         PlayerRun run = Player(folder, args);
