@@ -174,8 +174,15 @@ static void LoadCommand(Window window)
     UpdateLookBackButton();
 }
 
+// Save and Load are greyed while a choice menu, the picture view or LookBack shows: in
+// LookBack scriptPos is the replayed page's, and a save would lose the reader's place.
+static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView || es.lookBackMode); }
+
 static bool CommandRules(Window window, int command)
 {
+    // A greyed item's command can still come by other ways (the headless driver's list);
+    // it does what the greyed item does: nothing.
+    if ((command == CmdSave || command == CmdLoad) && !SaveLoadAllowed()) return true;
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
     case CmdSave: SaveProgress(window); return true;
@@ -190,9 +197,8 @@ static bool CommandRules(Window window, int command)
 static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
-    bool busy = es.choiceMenuActive || es.pictureView || es.lookBackMode;
-    EnableMenuItem(CmdSave, !busy);
-    EnableMenuItem(CmdLoad, !busy);
+    EnableMenuItem(CmdSave, SaveLoadAllowed());
+    EnableMenuItem(CmdLoad, SaveLoadAllowed());
 }
 
 // The window point as a point of the logical drawing surface.

@@ -7,9 +7,11 @@
 
 #include "engine/engine_state.h"
 #include "engine/text_window.h"
+#include "platform/files.h"
 #include "render/surfaces.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -266,6 +268,30 @@ TEST(ShellInput, MenuEnablingFollowsTheModes)
         EXPECT_EQ(MenuItemEnabled(CmdLoad), c.saveLoad) << c.mode;
         EXPECT_EQ(MenuItemEnabled(CmdCompile), c.compile) << c.mode;
     }
+}
+
+// Save and Load sent past the greyed menu (as the headless driver's list can) do nothing:
+// a save from LookBack would store the replayed page's position as the reader's place.
+TEST(ShellInput, GreyedSaveAndLoadCommandsDoNothing)
+{
+    std::string folder = MakeTempFolder();
+    std::string path = folder + "t.sav";
+    for (Mode mode : {Normal, Choices, PictureView, LookBack}) {
+        SetUpPlayer();
+        std::u16string savePath(path.begin(), path.end());
+        savePath.copy(es.savePath, savePath.size());
+        EnterMode(mode);
+        es.scriptPos = 3;
+        ClearShownMessages();
+        EXPECT_EQ(Command(CmdSave), 0);
+        EXPECT_EQ(FileExists(path), mode == Normal) << mode;
+        EXPECT_TRUE(ShownMessages().empty()) << mode;
+        FileRemove(path);
+        EXPECT_EQ(Command(CmdLoad), 0);
+        EXPECT_EQ(ShownMessages().size(), mode == Normal ? 1u : 0u) << mode << ": only play looks for the file";
+        EXPECT_EQ(es.scriptPos, 3) << mode;
+    }
+    RemoveFolder(folder);
 }
 
 TEST(ShellInput, TapsAboveTheMiddleActAsUpAndFromItAsDown)
