@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -161,7 +162,7 @@ std::string ClaimingBmp(int64_t width, int64_t height, int bits, size_t pixelByt
     Put(&bytes, 22, static_cast<uint64_t>(height), 4);
     Put(&bytes, 26, 1, 2);
     Put(&bytes, 28, static_cast<uint64_t>(bits), 2);
-    Put(&bytes, 30, 0, 24);
+    std::fill(bytes.begin() + 30, bytes.begin() + 54, '\0'); // no compression, default resolution and palette
     for (int i = 0; i < 256; ++i) Put(&bytes, 54 + 4 * i, 0x00204060u, 4); // every entry 0x20,0x40,0x60 (BGR)
     return bytes;
 }
@@ -212,13 +213,18 @@ const BmpClaim bmpClaims[] = {
     {"negative width", -100000, 100000, 24, 4096, false},
 };
 
-// Draws the file as picture 0 at (0, 0) of a fresh 240 x 320 surface; true when it returned.
-bool DrawFile(const std::string& path, int depth)
+// A fresh 240 x 320 surface, white, for picture 0 to be drawn on.
+void FreshSurface(int depth)
 {
     InitEngineState();
     MakeTestSurfaces(240, 320, depth);
     if (depth == 2) FillLevels(es.picBuf, 240, 320, 3);
     else FillColour(es.picBuf, 240, 320, 255, 255, 255);
+}
+
+// Draws the file as picture 0 at (0, 0); true when it returned.
+bool DrawFile(const std::string& path)
+{
     PictureSource source;
     source.file = FileOpenRead(path);
     if (!source.file) return false;
@@ -239,8 +245,10 @@ TEST_F(Bounds, PictureClaimingHugeDimensionsCostsOnlyWhatTheFileHolds)
         for (int depth : {24, 2}) {
             SCOPED_TRACE(std::string(claim.name) + (depth == 2 ? ", grey" : ", colour"));
             // One row of what the file holds at the most (and never less than the decoder's row).
-            EXPECT_TRUE(StaysBounded(std::max<size_t>(1920, bmp.size()), [&] { return DrawFile(path, depth); }));
-            double seconds = SecondsTaken([&] { DrawFile(path, depth); });
+            FreshSurface(depth);
+            EXPECT_TRUE(StaysBounded(std::max<size_t>(1920, bmp.size()), [&] { return DrawFile(path); }));
+            FreshSurface(depth);
+            double seconds = SecondsTaken([&] { DrawFile(path); });
             EXPECT_LT(seconds, SecondsAllowed);
             // What the file holds is drawn, and nothing that it only claims.
             bool topDrawn = depth == 2 ? ReadLevel(es.picBuf, 240, 320, 5, 0) != 3
@@ -280,16 +288,16 @@ std::string CompiledStory(const std::string& bmp)
     return bytes + head + bmp;
 }
 
-// Loads folder/story.tvc as the chosen scenario, on a 240 x 320 colour surface.
-bool LoadCompiled(const std::string& folder)
+// Fresh state on a 240 x 320 colour surface, with folder/story.tvc the chosen scenario.
+void ChooseCompiled(const std::string& folder)
 {
     InitEngineState();
     MakeTestSurfaces(240, 320, 24);
+    FillColour(es.picBuf, 240, 320, 255, 255, 255);
     SetUnits(es.programDir, folder);
     SetUnits(es.scenarioName, "story.tvc");
     es.isCompiled = 1;
     ClearShownMessages();
-    return LoadCompiledScenario();
 }
 
 struct CompiledClaim {
@@ -321,19 +329,23 @@ TEST_F(Bounds, CompiledFileClaimingAHugeScriptOrPictureIsRefusedUnallocated)
         Put(&bytes, claim.at, claim.value, 4);
         WriteString(folder + "story.tvc", bytes);
         auto loadAndDraw = [&] {
-            bool loaded = LoadCompiled(folder);
+            bool loaded = LoadCompiledScenario();
             if (loaded) DrawGraphicSet(1);
             return loaded == claim.loads;
         };
-        EXPECT_TRUE(StaysBounded(bytes.size(), loadAndDraw));
+        ChooseCompiled(folder);
         EXPECT_LT(SecondsTaken([&] { loadAndDraw(); }), SecondsAllowed);
+        // (After a first run, so that the platform's one-time buffers are made already.)
+        ChooseCompiled(folder);
+        EXPECT_TRUE(StaysBounded(bytes.size(), loadAndDraw));
         EXPECT_EQ(es.script != nullptr, claim.loads);
         ASSERT_EQ(ShownMessages().size(), 1u);
         EXPECT_EQ(ShownMessages()[0].caption, claim.message);
     }
     // The good file itself loads and draws without a word.
     WriteString(folder + "story.tvc", good);
-    EXPECT_TRUE(LoadCompiled(folder));
+    ChooseCompiled(folder);
+    EXPECT_TRUE(LoadCompiledScenario());
     DrawGraphicSet(1);
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_EQ(PictureRgb(0, 0), 0x404040u) << "the picture was drawn";
@@ -348,11 +360,13 @@ TEST_F(Bounds, CompiledPictureClaimingHugeDimensionsDrawsWithinItsRecord)
     std::string bytes = CompiledStory(bmp);
     WriteString(folder + "story.tvc", bytes);
     auto loadAndDraw = [&] {
-        if (!LoadCompiled(folder)) return false;
+        if (!LoadCompiledScenario()) return false;
         DrawGraphicSet(1);
         return ShownMessages().empty();
     };
+    ChooseCompiled(folder);
     EXPECT_TRUE(StaysBounded(bmp.size(), loadAndDraw));
+    ChooseCompiled(folder);
     EXPECT_LT(SecondsTaken([&] { loadAndDraw(); }), SecondsAllowed);
     EXPECT_EQ(PictureRgb(239, 0), 0x404040u) << "the first line the record holds";
     EXPECT_EQ(PictureRgb(0, 1), 0xFFFFFFu) << "nothing below it";
