@@ -335,12 +335,12 @@ TEST_F(Bounds, CompiledFileClaimingAHugeScriptOrPictureIsRefusedUnallocated)
         };
         ChooseCompiled(folder);
         EXPECT_LT(SecondsTaken([&] { loadAndDraw(); }), SecondsAllowed);
-        // (After a first run, so that the platform's one-time buffers are made already.)
-        ChooseCompiled(folder);
-        EXPECT_TRUE(StaysBounded(bytes.size(), loadAndDraw));
         EXPECT_EQ(es.script != nullptr, claim.loads);
         ASSERT_EQ(ShownMessages().size(), 1u);
         EXPECT_EQ(ShownMessages()[0].caption, claim.message);
+        // (After a first run, so that the platform's one-time buffers are made already.)
+        ChooseCompiled(folder);
+        EXPECT_TRUE(StaysBounded(bytes.size(), loadAndDraw));
     }
     // The good file itself loads and draws without a word.
     WriteString(folder + "story.tvc", good);

@@ -270,26 +270,34 @@ TEST(ShellInput, MenuEnablingFollowsTheModes)
     }
 }
 
-// Save and Load sent past the greyed menu (as the headless driver's list can) do nothing:
-// a save from LookBack would store the replayed page's position as the reader's place.
-TEST(ShellInput, GreyedSaveAndLoadCommandsDoNothing)
+// A Save sent past the greyed menu (as the headless driver's list can) does nothing: from
+// LookBack it would store the replayed page's position as the reader's place. A Load
+// replaces the page in any mode and leaves no mode behind, a choice menu included.
+TEST(ShellInput, GreyedSaveDoesNothingAndLoadLeavesEveryMode)
 {
     std::string folder = MakeTempFolder();
     std::string path = folder + "t.sav";
+    std::u16string savePath(path.begin(), path.end());
     for (Mode mode : {Normal, Choices, PictureView, LookBack}) {
         SetUpPlayer();
-        std::u16string savePath(path.begin(), path.end());
         savePath.copy(es.savePath, savePath.size());
         EnterMode(mode);
-        es.scriptPos = 3;
         ClearShownMessages();
         EXPECT_EQ(Command(CmdSave), 0);
         EXPECT_EQ(FileExists(path), mode == Normal) << mode;
         EXPECT_TRUE(ShownMessages().empty()) << mode;
         FileRemove(path);
+    }
+    SetUpPlayer();
+    savePath.copy(es.savePath, savePath.size());
+    Command(CmdSave);
+    for (Mode mode : {Choices, PictureView, LookBack}) {
+        SetUpPlayer();
+        savePath.copy(es.savePath, savePath.size());
+        EnterMode(mode);
         EXPECT_EQ(Command(CmdLoad), 0);
-        EXPECT_EQ(ShownMessages().size(), mode == Normal ? 1u : 0u) << mode << ": only play looks for the file";
-        EXPECT_EQ(es.scriptPos, 3) << mode;
+        ExpectModes({0, 0, 0}, "after a load");
+        EXPECT_EQ(LookBackButtonState(), 4);
     }
     RemoveFolder(folder);
 }
