@@ -372,6 +372,7 @@ bool Soak::SaveAndLoadBack(bool throughMenu)
     if (greyed) {
         Command(CmdSave);
         if (FileBytes(saveFile) != old) failure_ = "a greyed save changed the save file";
+        counts_["saves greyed"]++;
         return failure_.empty();
     }
     PlayPlace before = CurrentPlace();
@@ -392,6 +393,7 @@ bool Soak::SaveAndLoadBack(bool throughMenu)
         failure_ = "save and load moved the reader: " + changed;
         return false;
     }
+    counts_["saves loaded back"]++;
     return true;
 }
 
@@ -510,7 +512,8 @@ TEST(Soak, DemoStoryTakesALongRandomPlay)
                                   "state: File menu open", "message Compile Done",
                                   "sessions demo.tvc 240x320/24", "sessions demo.tvs 320x240/24"})
             EXPECT_GT(soak.Count(state), 0) << state;
-        EXPECT_GT(soak.Count("save (menu)"), 100);
+        EXPECT_GT(soak.Count("saves loaded back"), 100);
+        EXPECT_GT(soak.Count("saves greyed"), 10);
     }
 }
 
