@@ -4,6 +4,8 @@
 #include "engine/page_history.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "engine/interpreter.h"
 #include "engine/text_window.h"
@@ -53,9 +55,23 @@ static void StartReplayAt(int k)
     SetFontHeight(es.fontHeight);
 }
 
-static bool ReplayMustStop(int code, int runs)
+// Where a replay goes from a stop depends only on the script position and the variables
+// (a replay never selects a choice), so meeting the same stop with the same variables
+// twice means it is going round a loop that never reaches its end: give up at once
+// rather than after MaxReplayRuns runs of drawing.
+typedef std::set<std::u16string> ReplayStops;
+
+static bool StopSeenBefore(ReplayStops* seen)
 {
-    return code == StopRestarted || es.scriptPos >= es.scriptLength || runs >= MaxReplayRuns;
+    std::u16string key(reinterpret_cast<const char16_t*>(&es.scriptPos), sizeof es.scriptPos / sizeof(char16_t));
+    key.append(&es.variableLabel[0][0], sizeof es.variableLabel / sizeof(char16_t));
+    return !seen->insert(key).second;
+}
+
+static bool ReplayMustStop(int code, int runs, ReplayStops* seen)
+{
+    return code == StopRestarted || es.scriptPos >= es.scriptLength || runs >= MaxReplayRuns ||
+           StopSeenBefore(seen);
 }
 
 static void FillLookBackBackground()
@@ -72,13 +88,14 @@ static void FillLookBackBackground()
 // Runs the page at lookBackIndex to its end; the newest page ends where play stood.
 static void ReplayPage(Window window)
 {
+    ReplayStops seen;
     int code = RunScript(window);
     for (int runs = 1; code != StopPageEnd; runs++) {
         if (es.lookBackIndex == es.historyLength && es.scriptPos >= es.savedPos) {
             StartCursor(window, LookBackCursor);
             return;
         }
-        if (ReplayMustStop(code, runs)) return;
+        if (ReplayMustStop(code, runs, &seen)) return;
         code = RunScript(window);
     }
 }
@@ -108,10 +125,11 @@ static void EnterLookBack()
 // so no run may record it again; recordPending ends as the page's last stop leaves it.
 static void ReplayToSavedPos(Window window)
 {
+    ReplayStops seen;
     for (int runs = 1;; runs++) {
         es.recordPending = 0;
         int code = RunScript(window);
-        if (es.scriptPos == es.savedPos || ReplayMustStop(code, runs)) return;
+        if (es.scriptPos == es.savedPos || ReplayMustStop(code, runs, &seen)) return;
     }
 }
 

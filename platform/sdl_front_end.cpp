@@ -95,6 +95,11 @@ void SdlRequestRaise()
     SDL_PushEvent(&event);
 }
 
+void SdlBringToFront()
+{
+    if (window) SDL_RaiseWindow(window);
+}
+
 static int ChooseScale()
 {
     if (requestedScale > 0) return requestedScale;

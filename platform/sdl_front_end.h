@@ -22,3 +22,5 @@ bool SdlNextEvent(InputEvent* event);
 void SdlPresentFrame(const uint8_t* rgb, int width, int height);
 // Safe from any thread: asks the main thread to bring the window to the front.
 void SdlRequestRaise();
+// Raises the window at once when it is open.
+void SdlBringToFront();

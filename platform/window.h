@@ -76,6 +76,9 @@ void StartWindowTimer(Window window, int id, int periodMs);
 void StopWindowTimer(Window window, int id);
 bool WindowTimerRunning(Window window, int id);
 
+// Brings the main window to the foreground (a window that is not open yet opens in front).
+void BringWindowToFront(Window window);
+
 // The window's icon, RGBA rows (top first) of size x size pixels, given by the shell
 // before the window opens.
 void SetWindowIcon(const std::vector<uint8_t>& rgba, int size);

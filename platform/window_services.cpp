@@ -104,6 +104,11 @@ void StopWindowTimer(Window window, int id)
 
 bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; }
 
+void BringWindowToFront(Window window)
+{
+    if (frontEnd == FrontEndSdl) SdlBringToFront();
+}
+
 static std::vector<uint8_t> iconPixels;
 static int iconSize = 0;
 

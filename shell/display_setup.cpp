@@ -171,5 +171,6 @@ void SetUpDisplay(Window window)
     DrawGraphicSet(0);
     CopyPictureToScreen();
     FillLevels(es.textBits, es.surfaceWidth, es.surfaceHeight, 3);
+    BringWindowToFront(window);
     SendKeyStroke(KeyDown);
 }

@@ -1,12 +1,25 @@
 // The message loop: one thread, every engine step inside the window's handler.
 #include "shell/message_loop.h"
 
+#include "shell/command_bar.h"
+
 // The pen position as a pen message carries it: x in the low 16 bits, y in the high 16.
 static intptr_t PenParam(const InputEvent& event)
 {
     uint32_t x = static_cast<uint32_t>(event.x) & 0xFFFF;
     uint32_t y = static_cast<uint32_t>(event.y) & 0xFFFF;
     return static_cast<intptr_t>((y << 16) | x);
+}
+
+// A scripted menu command is chosen as a reader would choose it: the menu opens first, so
+// its enabling rules run, and a greyed item does nothing. The LookBack button has no menu.
+static void ChooseCommand(Window window, int command)
+{
+    if (command != CmdLookBack) {
+        SendWindowMessage(window, MsgMenuPopup, 0, 0);
+        if (!MenuItemEnabled(command)) return;
+    }
+    SendWindowMessage(window, MsgCommand, static_cast<uintptr_t>(command), 0);
 }
 
 void DispatchInputEvent(Window window, const InputEvent& event)
@@ -19,7 +32,7 @@ void DispatchInputEvent(Window window, const InputEvent& event)
     case InputPenDown: SendWindowMessage(window, MsgPenDown, 0, PenParam(event)); break;
     case InputPenMove: SendWindowMessage(window, MsgPenMove, 0, PenParam(event)); break;
     case InputPenUp: SendWindowMessage(window, MsgPenUp, 0, PenParam(event)); break;
-    case InputCommand: SendWindowMessage(window, MsgCommand, static_cast<uintptr_t>(event.command), 0); break;
+    case InputCommand: ChooseCommand(window, event.command); break;
     case InputMenu: SendWindowMessage(window, MsgMenuPopup, 0, 0); break;
     case InputHelp: SendWindowMessage(window, MsgHelp, 0, 0); break;
     case InputTimer: SendWindowMessage(window, MsgTimer, static_cast<uintptr_t>(event.command), 0); break;

@@ -2,6 +2,8 @@
 // picture records, and files that are refused.
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
+
 #include <stdlib.h>
 
 #include <cstring>
@@ -17,17 +19,6 @@
 #include "scenario/compiled_file.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 unsigned Byte(const std::string& bytes, size_t at) { return static_cast<unsigned char>(bytes.at(at)); }
 

@@ -2,6 +2,8 @@
 // as its text form and hands out the same pictures.
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
+
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -29,12 +31,6 @@
 #include "test_support.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void CopyUnits(char16_t* to, const std::u16string& from)
 {

@@ -2,6 +2,8 @@
 // a save that fails or is killed halfway.
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -21,17 +23,6 @@
 #include "scenario/save_file.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::u16string FromLittleEndian(const std::string& bytes)
 {

@@ -269,10 +269,11 @@ TEST(LookBack, LeavingReplayEndsWhereverSavedPosPoints)
         const char* what;
         std::vector<std::string> story;
         int expectedPos; // -1: any line start
+        int maxTextY;    // the loop is seen at its second lap, not drawn 10,000 times; -1: any
     } cases[] = {
-        {"a wait loop that never reaches savedPos", {"%tLLL", "x", "%w", "%jtLLL"}, -1},
-        {"a reset on the way", {"Text", "%w", "%z", "never"}, 0},
-        {"the script runs out", {"Text", "%w", "Tail"}, -2},
+        {"a wait loop that never reaches savedPos", {"%tLLL", "x", "%w", "%jtLLL"}, -1, 3 * 12},
+        {"a reset on the way", {"Text", "%w", "%z", "never"}, 0, -1},
+        {"the script runs out", {"Text", "%w", "Tail"}, -2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +288,9 @@ TEST(LookBack, LeavingReplayEndsWhereverSavedPosPoints)
         }
         if (c.expectedPos == -2) {
             EXPECT_GE(es.scriptPos, es.scriptLength);
+        }
+        if (c.maxTextY >= 0) {
+            EXPECT_LE(es.textY, c.maxTextY);
         }
     }
 }

@@ -164,3 +164,30 @@ TEST(ShellHeadless, StateJsonNamesEveryFieldOnceWithStringsAsUtf8)
         EXPECT_EQ(json.find(field, at + 1), std::string::npos) << field << " twice";
     }
 }
+
+TEST(ShellHeadless, ScriptedMenuCommandsFollowTheGreyedItems)
+{
+    // "load" with no save file says so; during a choice menu the item is greyed and the
+    // scripted command does nothing, as a reader could not choose it either.
+    InitEngineState();
+    SetWindowProc(MainWindowProc);
+    static int token;
+    Window window = reinterpret_cast<Window>(&token);
+    es.mainWindow = window;
+    const char16_t path[] = u"/nonexistent-tavolin-folder/story.sav";
+    std::memcpy(es.savePath, path, sizeof path);
+    InputEvent load;
+    load.kind = InputCommand;
+    load.command = CmdLoad;
+
+    es.choiceMenuActive = 1;
+    ClearShownMessages();
+    DispatchInputEvent(window, load);
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_FALSE(MenuItemEnabled(CmdLoad));
+
+    es.choiceMenuActive = 0;
+    DispatchInputEvent(window, load);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");
+}

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <png.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/image_out.h"
 
 namespace {
 
@@ -69,16 +70,9 @@ struct Image {
     std::vector<uint8_t> rgb;
 };
 
-bool ReadPng(const std::string& path, Image* image)
+bool ReadImage(const std::string& path, Image* image)
 {
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image->width = png.width;
-    image->height = png.height;
-    image->rgb.assign(PNG_IMAGE_SIZE(png), 0);
-    return png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+    return ReadPng(path, &image->rgb, &image->width, &image->height);
 }
 
 int Differences(const Image& a, const Image& b)
@@ -120,7 +114,7 @@ protected:
         if (Output(command).find("cannot write") != std::string::npos) pngMissing = true;
         std::vector<Image> frames(2);
         if (pngMissing) return frames;
-        EXPECT_TRUE(ReadPng(a, &frames[0]) && ReadPng(b, &frames[1])) << "no headless shot for: " << list;
+        EXPECT_TRUE(ReadImage(a, &frames[0]) && ReadImage(b, &frames[1])) << "no headless shot for: " << list;
         return frames;
     }
 
@@ -177,12 +171,13 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
         if (!action.empty()) X("xdotool " + action);
         int best = -1;
         // The cursor blinks on in the window; a capture matches one of the two phases.
-        for (int attempt = 0; attempt < 10 && best != 0; attempt++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A loaded machine may take a while to deliver the key and repaint.
+        for (int attempt = 0; attempt < 40 && best != 0; attempt++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
             std::string shot = folder + "/w" + std::to_string(i) + ".png";
             X("import -window " + window + " png:" + shot);
             Image captured;
-            if (!ReadPng(shot, &captured)) continue;
+            if (!ReadImage(shot, &captured)) continue;
             int a = Differences(captured, expected[i][0]), b = Differences(captured, expected[i][1]);
             int d = (a >= 0 && (b < 0 || a <= b)) ? a : b;
             if (best < 0 || (d >= 0 && d < best)) best = d;

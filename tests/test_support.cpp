@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/engine_state.h"
 #include "render/surfaces.h"
@@ -114,4 +116,15 @@ std::vector<uint8_t> EncodeTestBmp(const TestBmp& bmp)
     if (bmp.unaligned) out.resize(out.size() + 1008, 0);
     Put32(&out, 2, static_cast<uint32_t>(out.size()));
     return out;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
 }

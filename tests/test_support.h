@@ -19,6 +19,9 @@ void MakeRotatedTestSurfaces(int screenW, int screenH, int surfaceW, int surface
 std::string MakeTempFolder();
 void RemoveFolder(const std::string& folder);
 bool WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// A whole file as bytes (empty when it cannot be read), and bytes written as a file.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
 
 // A BMP fixture. pixels holds width x height values, top line first: palette indices for
 // 1, 2, 4 and 8 bits, 0xRRGGBB for other depths (24 bits: three bytes; 16 and 32: the

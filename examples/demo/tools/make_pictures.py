@@ -62,8 +62,9 @@ def hills(width=240, height=160):
 
 
 def sun(size=64):
-    # 4 bits: index 0 transparent, then a ramp of yellows to orange.
-    palette = [(0, 0, 0)] + [(255, 255 - 10 * i, 80 - 5 * i) for i in range(15)]
+    # 4 bits: index 0 transparent, then a ramp from pale yellow to deep orange, so that
+    # on a four-grey display the sun still stands out from the sky around it.
+    palette = [(0, 0, 0)] + [(255 - i, 255 - 10 * i, max(0, 120 - 9 * i)) for i in range(15)]
     c = (size - 1) / 2
     rows = []
     for y in range(size):
