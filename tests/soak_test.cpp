@@ -214,7 +214,10 @@ private:
     void Send(const InputEvent& event) { DispatchInputEvent(SoakWindow(), event); }
     void Key(int key);
     void Pen(int kind, int x, int y);
+    // A command as the headless driver sends it (through the menu's enabling), and one sent
+    // straight to the window, past a greyed item, as other callers could.
     void Command(int command) { Send(InputEvent{InputCommand, 0, 0, 0, command, ""}); }
+    void DirectCommand(int command) { SendWindowMessage(SoakWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
     bool MenuAllows(int command);
     void Tap();
     void Stroke();
@@ -370,14 +373,15 @@ bool Soak::SaveAndLoadBack(bool throughMenu)
     std::string saveFile = folder_ + "demo.sav";
     std::string old = FileBytes(saveFile);
     if (greyed) {
-        Command(CmdSave);
+        DirectCommand(CmdSave);
         if (FileBytes(saveFile) != old) failure_ = "a greyed save changed the save file";
         counts_["saves greyed"]++;
         return failure_.empty();
     }
     PlayPlace before = CurrentPlace();
     FileRemove(saveFile);
-    Command(CmdSave);
+    if (throughMenu) Command(CmdSave);
+    else DirectCommand(CmdSave);
     if (!FileExists(saveFile)) {
         failure_ = "the save wrote no file";
         return false;
@@ -417,9 +421,9 @@ std::string Soak::OneEvent()
     if ((roll -= 80) < 0) { Command(CmdLookBack); return "lookback"; }
     if ((roll -= 60) < 0) { if (!SaveAndLoadBack(true)) badSave_ = true; return "save (menu)"; }
     if ((roll -= 15) < 0) { if (!SaveAndLoadBack(false)) badSave_ = true; return "save (direct)"; }
-    if ((roll -= 40) < 0) { if (MenuAllows(CmdLoad)) Command(CmdLoad); return "load (menu)"; }
-    if ((roll -= 10) < 0) { Command(CmdLoad); return "load (direct)"; }
-    if ((roll -= 10) < 0) { if (MenuAllows(CmdCompile)) Command(CmdCompile); return "compile"; }
+    if ((roll -= 40) < 0) { Command(CmdLoad); return "load (menu)"; }
+    if ((roll -= 10) < 0) { DirectCommand(CmdLoad); return "load (direct)"; }
+    if ((roll -= 10) < 0) { Command(CmdCompile); return "compile"; }
     if ((roll -= 120) < 0) { Send(InputEvent{InputMenu, 0, 0, 0, 0, ""}); return "menu"; }
     if ((roll -= 10) < 0) { AboutBox(Pick(2)); return "about"; }
     if ((roll -= 5) < 0) { Command(CmdEnd); return "end"; }
