@@ -206,6 +206,13 @@ public:
         auto found = counts_.find(name);
         return found == counts_.end() ? 0 : found->second;
     }
+    // The last events and the state each left, for a failure's message.
+    std::string Recent() const
+    {
+        std::string text;
+        for (const std::string& line : recent_) text += "\n  " + line;
+        return text;
+    }
 
 private:
     void StartSession();
@@ -236,14 +243,6 @@ private:
     std::map<std::string, double> slowest_;
     std::map<std::string, double> total_;
     std::deque<std::string> recent_; // the last events, for the failure's message
-
-public:
-    std::string Recent() const
-    {
-        std::string text;
-        for (const std::string& line : recent_) text += "\n  " + line;
-        return text;
-    }
 };
 
 std::string StateLine()
