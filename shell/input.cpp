@@ -167,6 +167,8 @@ static void LoadCommand(Window window)
     // A load that found no save file restored nothing: the page stays as it is, rather
     // than replaying towards a position the newest page never reaches.
     if (!LoadProgress(window)) return;
+    // The loaded page replaces whatever was on view, a choice menu included.
+    es.choiceMenuActive = 0;
     es.lookBackMode = 0;
     es.pictureView = 0;
     es.selectedChoice = 0;
@@ -174,11 +176,22 @@ static void LoadCommand(Window window)
     UpdateLookBackButton();
 }
 
+// Save and Load are greyed while a choice menu, the picture view or LookBack shows.
+static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView || es.lookBackMode); }
+
+// A greyed Save can still be sent by other ways (the headless driver's list). It then does
+// nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
+// saved, so either save would lose the reader's place.
+static void SaveCommand(Window window)
+{
+    if (SaveLoadAllowed()) SaveProgress(window);
+}
+
 static bool CommandRules(Window window, int command)
 {
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveProgress(window); return true;
+    case CmdSave: SaveCommand(window); return true;
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
@@ -190,9 +203,8 @@ static bool CommandRules(Window window, int command)
 static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
-    bool busy = es.choiceMenuActive || es.pictureView || es.lookBackMode;
-    EnableMenuItem(CmdSave, !busy);
-    EnableMenuItem(CmdLoad, !busy);
+    EnableMenuItem(CmdSave, SaveLoadAllowed());
+    EnableMenuItem(CmdLoad, SaveLoadAllowed());
 }
 
 // The window point as a point of the logical drawing surface.

@@ -7,9 +7,11 @@
 
 #include "engine/engine_state.h"
 #include "engine/text_window.h"
+#include "platform/files.h"
 #include "render/surfaces.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -266,6 +268,38 @@ TEST(ShellInput, MenuEnablingFollowsTheModes)
         EXPECT_EQ(MenuItemEnabled(CmdLoad), c.saveLoad) << c.mode;
         EXPECT_EQ(MenuItemEnabled(CmdCompile), c.compile) << c.mode;
     }
+}
+
+// A Save sent past the greyed menu (as the headless driver's list can) does nothing: from
+// LookBack it would store the replayed page's position as the reader's place. A Load
+// replaces the page in any mode and leaves no mode behind, a choice menu included.
+TEST(ShellInput, GreyedSaveDoesNothingAndLoadLeavesEveryMode)
+{
+    std::string folder = MakeTempFolder();
+    std::string path = folder + "t.sav";
+    std::u16string savePath(path.begin(), path.end());
+    for (Mode mode : {Normal, Choices, PictureView, LookBack}) {
+        SetUpPlayer();
+        savePath.copy(es.savePath, savePath.size());
+        EnterMode(mode);
+        ClearShownMessages();
+        EXPECT_EQ(Command(CmdSave), 0);
+        EXPECT_EQ(FileExists(path), mode == Normal) << mode;
+        EXPECT_TRUE(ShownMessages().empty()) << mode;
+        FileRemove(path);
+    }
+    SetUpPlayer();
+    savePath.copy(es.savePath, savePath.size());
+    Command(CmdSave);
+    for (Mode mode : {Choices, PictureView, LookBack}) {
+        SetUpPlayer();
+        savePath.copy(es.savePath, savePath.size());
+        EnterMode(mode);
+        EXPECT_EQ(Command(CmdLoad), 0);
+        ExpectModes({0, 0, 0}, "after a load");
+        EXPECT_EQ(LookBackButtonState(), 4);
+    }
+    RemoveFolder(folder);
 }
 
 TEST(ShellInput, TapsAboveTheMiddleActAsUpAndFromItAsDown)
