@@ -2,6 +2,8 @@
 // the save file: digits count as their character code minus '0', with no check.
 #pragma once
 
+#include <cstdint>
+
 // '0'-'9', 'A'-'F' and 'a'-'f' give the digit's value times 17 (0..255); anything else 0.
 inline int HexDigitLevel(char16_t c)
 {
@@ -26,11 +28,13 @@ inline int FieldDigit(const char16_t* line, int length, int pos)
     return DigitValue(FieldUnit(line, length, pos));
 }
 
-// A number of `digits` digit characters starting at pos, each unchecked.
+// A number of `digits` digit characters starting at pos, each unchecked. Characters far
+// from digits make values that do not fit: the arithmetic wraps (as 32-bit two's
+// complement) instead of overflowing, and the readers range-check what they get.
 inline int FieldNumber(const char16_t* line, int length, int pos, int digits)
 {
-    int value = 0;
+    uint32_t value = 0;
     for (int i = 0; i < digits; ++i)
-        value = value * 10 + FieldDigit(line, length, pos + i);
-    return value;
+        value = value * 10u + static_cast<uint32_t>(FieldDigit(line, length, pos + i));
+    return static_cast<int>(value);
 }
