@@ -40,4 +40,9 @@ TEST(Fields, FixedPositionNumbersReadTheTerminatorPastTheEnd)
     EXPECT_EQ(FieldDigit(line, length, 500), -48);
     // Unchecked digits: ':' counts as 10.
     EXPECT_EQ(FieldNumber(u"1:", 2, 0, 2), 20);
+    // Characters far from digits wrap as 32-bit arithmetic would, with no overflow.
+    const char16_t wide[] = u"\x3000\x3000\x3000\x3000\x3000\x3000\x3000\x3000";
+    uint32_t expected = 0;
+    for (int i = 0; i < 8; ++i) expected = expected * 10u + (0x3000u - 48u);
+    EXPECT_EQ(FieldNumber(wide, 8, 0, 8), static_cast<int>(expected));
 }
