@@ -2,6 +2,9 @@
 // it onto the screen, and the page cursor placed after the last character.
 #include "engine/text_window.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/text.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
@@ -14,13 +17,19 @@ static void ClearPage()
 }
 
 // The rightmost column of the window holding ink in the `rows` rows above `below`, or
-// the window's left edge when there is none. Rows outside the mask read as no ink.
+// the window's left edge when there is none. Points outside the mask hold no ink, so only
+// the part of the window inside the surface is scanned: a window far wider than the
+// surface (a damaged %d or save file) costs no more than one the size of the surface.
 static int LastInkColumn(int below, int rows)
 {
     int left = es.textWindowX;
     if (!es.textBits) return left;
-    for (int x = left + es.textWindowWidth - 1; x >= left; --x)
-        for (int y = below - rows; y < below; ++y)
+    int64_t right = static_cast<int64_t>(left) + es.textWindowWidth - 1;
+    int xFirst = static_cast<int>(std::min<int64_t>(right, es.surfaceWidth - 1));
+    int xLast = std::max(left, 0);
+    int yFirst = std::max(below - rows, 0), yEnd = std::min(below, es.surfaceHeight);
+    for (int x = xFirst; x >= xLast; --x)
+        for (int y = yFirst; y < yEnd; ++y)
             if (ReadLevel(es.textBits, es.surfaceWidth, es.surfaceHeight, x, y) == 0) return x;
     return left;
 }

@@ -166,3 +166,20 @@ TEST_F(TextWindowTest, PlaceCursorOnlyMovesTheCursor)
 }
 
 } // namespace
+
+TEST_F(TextWindowTest, AWindowFarWiderThanTheSurfaceStillFindsTheLastInk)
+{
+    // A damaged %d or save file can give a width of millions; only the surface is scanned,
+    // and the cursor lands as it would for any window that has room after the text.
+    SetWindow(10, 20, 7000000, 40);
+    Block("abc");
+    EXPECT_EQ(es.cursorX, 30);
+    EXPECT_EQ(es.cursorY, es.textWindowY + 2);
+    // Text running off the surface's right edge: cells of 6 from -5 put the last ink that
+    // the surface holds at column 125 (the cell at 121), as with any window.
+    DrawTextBlock(nullptr, nullptr);
+    SetWindow(-5, 40, 7000000, 20);
+    Block(std::string(40, 'm').c_str());
+    EXPECT_EQ(ReadLevel(es.textBits, 128, 64, 125, 41), 0);
+    EXPECT_EQ(es.cursorX, 125 + 4);
+}
