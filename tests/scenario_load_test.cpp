@@ -96,12 +96,7 @@ TEST_F(LoadScenarioTest, DisplaySizeAndTheWarning)
         {"240,320,extra", 240, 320, nullptr},
     };
     for (const Case& c : cases) {
-        InitEngineState();
-        ClearShownMessages();
-        es.surfaceWidth = 240;
-        es.surfaceHeight = 320;
-        folder.UseAsProgramDir();
-        SetName(u"story.tvs");
+        SetUp(); // a fresh start for each case
         WriteStory(c.line);
         ASSERT_TRUE(LoadScenario()) << c.line;
         EXPECT_EQ(es.scenarioWidth, c.width) << c.line;
