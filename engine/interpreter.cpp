@@ -1,6 +1,9 @@
 // The script interpreter: the command table, labels and the fresh start of a script.
 #include "engine/interpreter.h"
 
+#include <set>
+#include <string>
+
 #include <string>
 
 #include "engine/fields.h"
@@ -241,6 +244,16 @@ static int ScriptError(const char16_t* text)
     return StopWait;
 }
 
+// Within one run the way on from a jump depends only on where it lands and on the
+// variables, so landing twice at the same place with the same variables means the run
+// goes round for ever: it is stopped at once, not after MaxJumpsPerRun laps of drawing.
+static bool JumpedHereBefore(std::set<std::u16string>* seen)
+{
+    std::u16string key(reinterpret_cast<const char16_t*>(&es.scriptPos), sizeof es.scriptPos / sizeof(char16_t));
+    key.append(&es.variableLabel[0][0], sizeof es.variableLabel / sizeof(char16_t));
+    return !seen->insert(key).second;
+}
+
 int RunScript(Window window)
 {
     if (es.clearPending) {
@@ -251,12 +264,15 @@ int RunScript(Window window)
     StopCursor(window);
     char16_t units[ScriptLineUnits];
     int jumps = 0;
+    std::set<std::u16string> jumpedTo;
     // Running out of script is a wait that no step can end: the story is over.
     while (es.scriptPos < es.scriptLength) {
         ReadScriptLine(units);
+        int before = jumps;
         int code = RunLine(window, units, &jumps);
         if (code != RunOn) return code;
-        if (jumps >= MaxJumpsPerRun) return ScriptError(u"Script loops without stopping");
+        if (jumps >= MaxJumpsPerRun || (jumps != before && JumpedHereBefore(&jumpedTo)))
+            return ScriptError(u"Script loops without stopping");
     }
     return StopWait;
 }

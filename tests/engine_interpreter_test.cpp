@@ -350,6 +350,8 @@ TEST(Interpreter, EndlessJumpingIsStopped)
         ASSERT_EQ(ShownMessages().size(), 1u);
         EXPECT_EQ(ShownMessages()[0].text, "Script loops without stopping");
         EXPECT_EQ(ShownMessages()[0].caption, "Script Error");
+        // Seen at its second lap: the loop's text is not drawn thousands of times first.
+        EXPECT_LE(es.textY, 3 * 13);
     }
 }
 
