@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/front_end.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
@@ -162,7 +163,7 @@ static bool ApplySettings(const Settings& s, std::string* error)
 // tavolin --compile: no window; the messages go to standard error.
 static int CompileOnly(const std::string& path)
 {
-    SetFrontEnd(FrontEndHeadless);
+    InstallFrontEnd(HeadlessFrontEnd());
     SetScenarioArgument(path);
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
@@ -227,14 +228,14 @@ int ProgramMain(int argc, char** argv)
     }
     if (s.compile) return CompileOnly(s.compilePath);
     if (s.headless) {
-        SetFrontEnd(FrontEndHeadless);
+        InstallFrontEnd(HeadlessFrontEnd());
         if (!SetHeadlessEvents(s.events, &error)) {
             std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
             return 2;
         }
         SetBaseShotWriter(WriteBaseShot);
     } else {
-        SetFrontEnd(FrontEndSdl);
+        InstallFrontEnd(SdlFrontEnd());
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);
