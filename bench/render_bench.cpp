@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/files.h"
 #include "render/composition.h"
 #include "render/pictures.h"
@@ -109,8 +109,8 @@ static void BM_DecodePal8(benchmark::State& state)
     source.file = FileOpenRead(path);
     source.size = FileSize(source.file);
     for (auto _ : state) {
-        FileSeek(source.file, 0);
-        DecodeBmp(&source, 0);
+        source.filePos = -1;
+        DecodeBmp(PictureBytes(&source), 0, 0, -1);
         benchmark::DoNotOptimize(es.picBuf[0]);
     }
     FileClose(source.file);

@@ -1,7 +1,7 @@
 // Choice menus.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 // Draws every offered choice box, marking `selected`, and rebuilds choiceBoxY.
 void LayoutChoices(Window window, int selected);

@@ -1,7 +1,7 @@
 // Screen composition: picBuf into baseBmp, plain or dimmed, and the text mask over it.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 // baseBmp shows picBuf unchanged.
 void CopyPictureToScreen();

@@ -2,7 +2,7 @@
 // and takes the pen and the keys everywhere while one of its menus is open.
 #include "shell/command_bar.h"
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/text.h"
 #include "shell/resources.h"
 #include "shell/ui_paint.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/events.h"
 #include "platform/image_out.h"
 #include "platform/text.h"

@@ -8,6 +8,7 @@
 #include "render/page_cursor.h"
 #include "scenario/compiled_file.h"
 #include "scenario/save_file.h"
+#include "shell/problem_report.h"
 #include "shell/command_bar.h"
 #include "shell/display_setup.h"
 #include "shell/info_dialog.h"
@@ -164,15 +165,19 @@ static void LookBackButton(Window window)
 
 static void LoadCommand(Window window)
 {
+    Problems problems;
+    bool loaded = LoadProgress(&problems);
+    ShowProblems(problems);
     // A load that found no save file restored nothing: the page stays as it is, rather
     // than replaying towards a position the newest page never reaches.
-    if (!LoadProgress(window)) return;
+    if (!loaded) return;
     // The loaded page replaces whatever was on view, a choice menu included.
     es.choiceMenuActive = 0;
     es.lookBackMode = 0;
     es.pictureView = 0;
     es.selectedChoice = 0;
     LookBackStep(window, LookBackLeave);
+    InvalidateWindow(window);
     UpdateLookBackButton();
 }
 
@@ -184,7 +189,19 @@ static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView |
 // saved, so either save would lose the reader's place.
 static void SaveCommand(Window window)
 {
-    if (SaveLoadAllowed()) SaveProgress(window);
+    if (!SaveLoadAllowed()) return;
+    Problems problems;
+    SaveProgress(&problems);
+    ShowProblems(problems);
+}
+
+bool CompileCommand()
+{
+    Problems problems;
+    bool compiled = CompileScenario(&problems);
+    ShowProblems(problems);
+    if (compiled) ShowMessageBox(u"Compiling Scneario has Done.", u"Compile Done");
+    return compiled;
 }
 
 static bool CommandRules(Window window, int command)
@@ -195,7 +212,7 @@ static bool CommandRules(Window window, int command)
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
-    case CmdCompile: CompileScenario(); return true;
+    case CmdCompile: CompileCommand(); return true;
     default: return false;
     }
 }
@@ -258,7 +275,7 @@ static bool IsInputMessage(int message)
            message == MsgPenUp;
 }
 
-intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
@@ -283,4 +300,13 @@ intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t l
     case MsgPenUp: PenRules(window, message, lParam); return 0;
     }
     return DefaultHandling(window, message, wParam, lParam);
+}
+
+intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    intptr_t result = HandleMessage(window, message, wParam, lParam);
+    // The story's own problems (a picture that cannot be drawn, a label not found) are
+    // shown as soon as the message that met them is handled.
+    ShowStoryProblems();
+    return result;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -18,6 +18,8 @@
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
+#include "shell/input.h"
+#include "shell/problem_report.h"
 #include "shell/chooser_dialog.h"
 #include "shell/input.h"
 #include "shell/message_loop.h"
@@ -168,12 +170,15 @@ static int CompileOnly(const std::string& path)
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
-    if (!FindScenarios(nullptr) || !LoadScenario()) return 1;
+    Problems problems;
+    bool loaded = FindScenarios(nullptr, &problems) && LoadScenario(&problems);
+    ShowProblems(problems);
+    if (!loaded) return 1;
     if (es.isCompiled) {
         std::fprintf(stderr, "tavolin: %s is compiled already\n", Utf16ToUtf8(es.scenarioName).c_str());
         return 1;
     }
-    return CompileScenario() ? 0 : 1;
+    return CompileCommand() ? 0 : 1;
 }
 
 static bool WriteBaseShot(const std::string& path) { return WriteBaseBmpPng(path); }

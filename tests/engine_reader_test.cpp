@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "engine/script_reader.h"
 
 static void LoadScript(const std::string& bytes)

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "engine/choices.h"
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "engine/interpreter.h"
 #include "engine/page_history.h"
 #include "platform/text.h"
 #include "render/composition.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
 #include "tests/test_support.h"

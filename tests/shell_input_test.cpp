@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "engine/text_window.h"
 #include "platform/files.h"
 #include "render/surfaces.h"

@@ -140,15 +140,17 @@ void PngSize(const std::string& path, int* w, int* h)
 
 } // namespace
 
-TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessage)
+TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessageAndWhy)
 {
     TempFolder folder;
     WriteStory(folder, false);
     PlayerRun run = Player(folder, "--headless --events down '" + folder.path + "'");
-    if (run.err.empty()) GTEST_SKIP() << "scenario discovery and loading are not in this build yet";
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.rfind("message: ", 0), 0u) << run.err;
-    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    // The box's text stays as the handheld had it; the next line says why, for the author.
+    EXPECT_EQ(Lines(run.err), 2) << run.err;
+    EXPECT_NE(run.err.find("\ntavolin: " + folder / "s.txt: No such file or directory\n"), std::string::npos)
+        << run.err;
 }
 
 TEST(ShellProgram, HeadlessRunPlaysTheEventsAndWritesShots)

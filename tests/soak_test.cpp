@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/screen.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "render/surfaces.h"
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
