@@ -43,12 +43,13 @@ static const char Usage[] =
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
-    "  --help           show this\n";
+    "  --help           show this\n"
+    "  --version        show the version\n";
 
 struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
-    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false;
+    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
 };
 
 // A whole number in [low, high]; nothing else.
@@ -111,6 +112,8 @@ static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             s->help = true;
+        } else if (arg == "--version") {
+            s->version = true;
         } else if (arg == "--headless") {
             s->headless = true;
         } else if (arg.rfind("--", 0) == 0) {
@@ -229,6 +232,10 @@ int ProgramMain(int argc, char** argv)
     }
     if (s.help) {
         std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (s.version) {
+        std::puts("tavolin " TAVOLIN_VERSION);
         return 0;
     }
     if (s.compile) return CompileOnly(s.compilePath);

@@ -86,6 +86,18 @@ TEST(ShellProgram, HelpPrintsTheUsage)
     EXPECT_NE(run.out.find("--compile PATH"), std::string::npos);
 }
 
+// The number comes from the build's project version, the one the package carries; a bad
+// option beside --version is still refused, so a typo is not hidden behind it.
+TEST(ShellProgram, VersionPrintsTheProjectVersion)
+{
+    TempFolder folder;
+    PlayerRun run = Player(folder, "--version");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Player(folder, "--version --bogus").code, 2);
+}
+
 TEST(ShellProgram, NoScenarioEndsWithZeroAndStillWritesTheState)
 {
     TempFolder folder;
