@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include <string>
-
 #include "state/fields.h"
 #include "engine/page_history.h"
 #include "engine/script_reader.h"
@@ -224,6 +222,16 @@ static int Command(Window window, const Line& line, int* jumps)
     default: break;
     }
     return es.replaying ? RunOn : StateCommand(window, line, letter);
+}
+
+void ApplyLayoutCommand(const char16_t* units)
+{
+    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
+    if (At(line, 0) != u'%') return;
+    char16_t letter = At(line, 1);
+    if (letter == u'd') TextWindow(line);
+    else if (letter == u's') DefineChoice(line);
+    else if (letter == u'f' && At(line, 2) != u'c') SetFontHeight(Number(line, 2, 2) & 0xFF);
 }
 
 static int RunLine(Window window, const char16_t* units, int* jumps)
