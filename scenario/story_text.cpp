@@ -31,8 +31,8 @@ std::string LineEndReason(const std::string& bytes, int* line)
     }
     if (lfOnly == 0) return "";
     if (crlf == 0) return "story files use CR LF line ends; this file has LF only";
-    return "story files use CR LF line ends; " + std::to_string(lfOnly) +
-           " lines of this file end with LF alone, the first here, and run on into the next line";
+    std::string count = lfOnly == 1 ? "1 line of this file ends" : std::to_string(lfOnly) + " lines of this file end";
+    return "story files use CR LF line ends; " + count + " with LF alone, the first here, and runs on into the next";
 }
 
 std::string CodePageHint(const std::string& bytes)
@@ -59,28 +59,32 @@ void AddTextFileDetails(const std::string& file, const std::string& bytes, Probl
     std::string reason = LineEndReason(bytes, &line);
     std::string hint = CodePageHint(bytes);
     if (reason.empty() && hint.empty()) return;
-    if (reason.empty()) reason = "this file is not in the story's code page";
+    if (reason.empty()) reason = std::string("this text is UTF-8, not ") + DeviceCodePage();
     AddProblem(problems, Finding(file, 0, 0, false, reason, hint));
 }
 
-// Each line with a byte the code page cannot read, at that byte.
+// Each line with a byte the code page cannot read, at that byte; text that is plainly
+// UTF-8 shows as other characters even where every byte converts, so it gets one
+// finding at its first non-ASCII byte instead.
 static void CheckCodePage(const std::string& file, const std::string& bytes, Problems* problems)
 {
     std::string hint = CodePageHint(bytes);
     std::string page = DeviceCodePage();
     for (const StoryLine& line : SplitStoryLines(bytes)) {
-        int at = FirstInvalidDeviceByte(line.bytes.data(), static_cast<int>(line.bytes.size()));
-        if (at < 0) continue;
         if (!hint.empty()) {
-            AddProblem(problems, Finding(file, line.number, at + 1, false, "this text is UTF-8, not " + page, hint));
+            size_t wide = 0;
+            while (wide < line.bytes.size() && !(line.bytes[wide] & 0x80)) ++wide;
+            if (wide == line.bytes.size()) continue;
+            AddProblem(problems, Finding(file, line.number, static_cast<int>(wide) + 1, false,
+                                         "this text is UTF-8, not " + page + ": it shows as other characters", hint));
             return;
         }
-        AddProblem(problems, Finding(file, line.number, at + 1, false,
-                                     "bytes that are not " + page + " text show as U+FFFD",
-                                     "save the file in " + page + " or name its code page with --codepage"));
+        int at = FirstInvalidDeviceByte(line.bytes.data(), static_cast<int>(line.bytes.size()));
+        if (at >= 0)
+            AddProblem(problems, Finding(file, line.number, at + 1, false,
+                                         "bytes that are not " + page + " text show as U+FFFD",
+                                         "save the file in " + page + " or name its code page with --codepage"));
     }
-    if (!hint.empty())
-        AddProblem(problems, Finding(file, 1, 0, true, "this text reads as " + page + " but looks like UTF-8", hint));
 }
 
 void CheckStoryText(const std::string& file, const std::string& bytes, Problems* problems)

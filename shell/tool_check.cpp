@@ -116,7 +116,8 @@ static void CheckConfig(const std::string& config, const std::string& bytes, con
         if (!line.bytes.empty() && lines.size() < 4) lines.push_back(line);
     if (lines.size() < 4) return; // the loader said so
     const std::string& size = lines[2].bytes;
-    bool wh = size.size() == 7 && size[3] == ',';
+    // The separator is not read; the digits are, each as its code minus '0'.
+    bool wh = size.size() == 7;
     for (int i : {0, 1, 2, 4, 5, 6}) wh = wh && i < static_cast<int>(size.size()) && isdigit(static_cast<unsigned char>(size[i]));
     if (!wh)
         AddProblem(problems, Finding(config, lines[2].number, 1, false,
@@ -184,6 +185,7 @@ static void CheckStory(const std::string& path, Problems* problems)
     std::string story = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName);
     bool ok = LoadScenario(&loaded);
     AddLoadProblems(loaded, story, problems);
+    if (!ok && !es.isCompiled) CheckStoryText(story, ReadBytes(story), problems);
     if (!ok) return;
     if (es.isCompiled) CheckCompiledStory(story, problems);
     else CheckTextStory(story, problems);
