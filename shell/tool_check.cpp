@@ -136,6 +136,7 @@ static void CheckTextStory(const std::string& config, Problems* problems)
     std::vector<StoryLine> lines;
     for (const StoryLine& line : SplitStoryLines(configBytes))
         if (!line.bytes.empty()) lines.push_back(line);
+    if (lines.size() < 2) return; // CR alone ends the loader's lines; the line-end finding says so
     char16_t units[NameUnits];
     DeviceToUtf16(lines[0].bytes.data(), static_cast<int>(lines[0].bytes.size()), units, NameUnits);
     std::string scriptPath = StoryFilePath(units);
