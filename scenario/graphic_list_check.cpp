@@ -10,17 +10,6 @@
 
 static constexpr size_t ListLineBytes = 255; // what the loader keeps of a line
 
-static void ResetTables()
-{
-    for (int i = 0; i < PictureSlots; ++i) {
-        es.pictureKeyIndex[i] = 255;
-        es.pictureTransparent[i] = 0;
-        es.pictureName[i][0] = 0;
-    }
-    for (int s = 0; s < GraphicSetSlots; ++s)
-        for (int k = 0; k < GraphicSetEntries; ++k) es.graphicSet[s][k] = -1;
-}
-
 static int TwoDigits(const std::string& b) { return (b[1] - '0') * 10 + (b[2] - '0'); }
 
 static void CheckLine(const std::string& file, const StoryLine& line, bool setDefined[100], int lineOf[100],
@@ -69,7 +58,7 @@ static void CheckSets(const std::string& file, const std::vector<StoryLine>& lin
 void CheckGraphicList(const std::string& file, const std::string& bytes, bool setDefined[100], int lineOf[100],
                       Problems* problems)
 {
-    ResetTables();
+    ResetPictureTables();
     for (int i = 0; i < 100; ++i) setDefined[i] = false, lineOf[i] = 0;
     std::vector<StoryLine> lines = SplitStoryLines(bytes);
     for (const StoryLine& line : lines) {

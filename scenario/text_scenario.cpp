@@ -134,7 +134,7 @@ const char* ApplyGraphicListLine(const char16_t* line)
     return nullptr;
 }
 
-static void ResetPictureTables()
+void ResetPictureTables()
 {
     for (int i = 0; i < PictureSlots; ++i) {
         es.pictureKeyIndex[i] = 255;

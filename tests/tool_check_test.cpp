@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/scenario_folder.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -22,20 +23,12 @@ struct CheckRun {
     std::string out, err;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 CheckRun RunTavolin(const std::string& args)
 {
     std::string out = ::testing::TempDir() + "check_out.txt", err = ::testing::TempDir() + "check_err.txt";
     std::string command = std::string("'") + TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
 }
 
 void Put16(std::string* b, int v) { b->push_back(char(v & 0xFF)), b->push_back(char(v >> 8 & 0xFF)); }
@@ -74,6 +67,14 @@ std::map<std::string, std::string> CleanStory()
     };
 }
 
+
+// The clean story with some files replaced or added.
+void WriteStory(const ScenarioFolder& folder, const std::map<std::string, std::string>& changes)
+{
+    std::map<std::string, std::string> files = CleanStory();
+    for (const auto& [name, bytes] : changes) files[name] = bytes;
+    for (const auto& [name, bytes] : files) folder.Write(name, bytes);
+}
 
 struct Case {
     const char* name;
@@ -185,7 +186,7 @@ std::vector<std::string> OutputLines(const std::string& out)
 TEST(CheckTool, CleanStoryHasNoFindings)
 {
     ScenarioFolder folder;
-    for (const auto& [name, bytes] : CleanStory()) folder.Write(name, bytes);
+    WriteStory(folder, {});
     CheckRun run = RunTavolin("check '" + folder.path + "'");
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "");
@@ -196,9 +197,7 @@ TEST(CheckTool, EachFaultIsFoundAtItsLine)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         ScenarioFolder folder;
-        std::map<std::string, std::string> files = CleanStory();
-        for (const auto& [name, bytes] : c.files) files[name] = bytes;
-        for (const auto& [name, bytes] : files) folder.Write(name, bytes);
+        WriteStory(folder, c.files);
         CheckRun run = RunTavolin("check '" + folder.path + "'");
         EXPECT_EQ(run.code, c.code) << run.out << run.err;
         std::vector<std::string> lines = OutputLines(run.out);
@@ -249,9 +248,7 @@ TEST(CheckTool, PlayerPrintsTheDetailsOfAStoryThatLoadsWrong)
     for (const DetailCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScenarioFolder folder;
-        std::map<std::string, std::string> files = CleanStory();
-        for (const auto& [name, bytes] : c.files) files[name] = bytes;
-        for (const auto& [name, bytes] : files) folder.Write(name, bytes);
+        WriteStory(folder, c.files);
         CheckRun run = RunTavolin("--headless --events down '" + folder.path + "'");
         std::vector<std::string> lines = OutputLines(run.err);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "tavolin: " + folder.path + c.detail), lines.end())
@@ -353,9 +350,7 @@ struct JsonReader {
 TEST(CheckTool, JsonHoldsTheSameFindingsAsTheLines)
 {
     ScenarioFolder folder;
-    std::map<std::string, std::string> files = CleanStory();
-    files["s.txt"] = Lines({"%g05", "Say \"hi\" \\ there.", "%jtXYZ", "%tBBB"});
-    for (const auto& [name, bytes] : files) folder.Write(name, bytes);
+    WriteStory(folder, {{"s.txt", Lines({"%g05", "Say \"hi\" \\ there.", "%jtXYZ", "%tBBB"})}});
     CheckRun text = RunTavolin("check '" + folder.path + "'");
     CheckRun json = RunTavolin("check --json '" + folder.path + "'");
     EXPECT_EQ(json.code, text.code);
@@ -378,9 +373,7 @@ TEST(CheckTool, JsonHoldsTheSameFindingsAsTheLines)
 TEST(CheckTool, CompiledStoryIsCheckedFromItsOwnBytes)
 {
     ScenarioFolder folder;
-    std::map<std::string, std::string> files = CleanStory();
-    files["s.txt"] = Lines({"%g05", "Hi.", "%n", "%jtXYZ"});
-    for (const auto& [name, bytes] : files) folder.Write(name, bytes);
+    WriteStory(folder, {{"s.txt", Lines({"%g05", "Hi.", "%n", "%jtXYZ"})}});
     ASSERT_EQ(RunTavolin("--compile '" + folder.path + "story.tvs'").code, 0);
     std::remove((folder.path + "s.txt").c_str());
     CheckRun run = RunTavolin("check '" + folder.path + "story.tvc'");
