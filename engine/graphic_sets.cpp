@@ -20,7 +20,7 @@ void DrawPictureFrom(PictureSource* source, int index)
 {
     ByteReader bytes = PictureBytes(source);
     BmpOutcome outcome = DecodeBmp(bytes, source->x, source->y, TransparentKey(index));
-    if (outcome == BmpNothing) return;
+    if (outcome == BmpNothing && !es.picBuf) return; // nowhere to draw: nothing to say
     BmpFacts facts = ReadBmpFacts(bytes);
     if (outcome == BmpDrawn && facts.drawn) return;
     // A refused file has its message box; a picture drawn wrong or not at all shows none,

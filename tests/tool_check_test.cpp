@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -41,7 +42,7 @@ std::string Bmp(int width, int height, int bits, uint32_t compression = 0, uint3
     int rowBytes = (width * bits + 31) / 32 * 4;
     uint32_t offset = 14 + infoBytes + palette;
     std::string b = "BM";
-    Put32(&b, offset + rowBytes * height);
+    Put32(&b, offset + rowBytes * std::abs(height));
     Put32(&b, 0);
     Put32(&b, offset);
     Put32(&b, infoBytes);
@@ -52,7 +53,7 @@ std::string Bmp(int width, int height, int bits, uint32_t compression = 0, uint3
         for (int i = 0; i < 5; ++i) Put32(&b, 0);
     }
     b.append(palette, '\x7f');
-    b.append(static_cast<size_t>(rowBytes) * height, '\0');
+    b.append(static_cast<size_t>(rowBytes) * std::abs(height), '\0');
     return b;
 }
 
@@ -164,6 +165,8 @@ std::vector<Case> Cases()
          {"g.lst:1: error: a.bmp: an OS/2 BMP header (12 bytes) is not read"}, 1},
         {"compressed picture", {{"a.bmp", Bmp(8, 8, 8, 1)}},
          {"g.lst:1: error: a.bmp: compressed (RLE8) pictures are drawn as plain rows and come out garbled"}, 1},
+        {"top-down picture", {{"a.bmp", Bmp(8, -8, 8)}},
+         {"g.lst:1: error: a.bmp: top-down rows (a negative height) are not drawn"}, 1},
         {"picture outside the screen", {{"g.lst", Lines({"#00 a.bmp,236,316", "%01 0", "*"})}},
          {"g.lst:1: warning: a.bmp (8x8 at 236,316) reaches outside the 240x320 screen and is cut off"}, 0},
         {"save record skipped", {{"story.sav", std::string("p\0:\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "%\0" "*\0%\0", 26)}},
@@ -244,6 +247,7 @@ TEST(CheckTool, PlayerPrintsTheDetailsOfAStoryThatLoadsWrong)
          "a.bmp: compressed (RLE8) pictures are drawn as plain rows and come out garbled", ""},
         {"OS/2 picture", {{"a.bmp", Bmp(8, 8, 8, 0, 12)}},
          "a.bmp: an OS/2 BMP header (12 bytes) is not read; save it as a Windows BMP", "message: "},
+        {"top-down picture", {{"a.bmp", Bmp(8, -8, 8)}}, "a.bmp: top-down rows (a negative height) are not drawn", ""},
     };
     for (const DetailCase& c : cases) {
         SCOPED_TRACE(c.name);
