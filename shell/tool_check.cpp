@@ -90,8 +90,7 @@ static void AddLoadProblems(const Problems& loaded, const std::string& config, P
         if (warning) reason = "the story (" + std::to_string(es.scenarioWidth) + "x" + std::to_string(es.scenarioHeight) +
                               ") is larger than the screen (" + std::to_string(es.surfaceWidth) + "x" +
                               std::to_string(es.surfaceHeight) + ")";
-        AddProblem(problems, Finding(file, warning ? 3 : p.line, 0, warning,
-                                     (warning ? "" : Utf16ToUtf8(p.caption.c_str()) + ": ") + reason, p.hint));
+        AddProblem(problems, Finding(file, warning ? 3 : p.line, 0, warning, reason, p.hint));
     }
 }
 

@@ -97,11 +97,11 @@ std::vector<Case> Cases()
     std::string longLine(1200, 'x');
     return {
         {"config missing lines", {{"story.tvs", "s.txt\r\ng.lst\r\n"}},
-         {"story.tvs: error: File irregal (config): has 2 of its 4 lines"}, 1},
+         {"story.tvs: error: has 2 of its 4 lines"}, 1},
         {"config size not W,H", {{"story.tvs", "s.txt\r\ng.lst\r\n2a0,320\r\n3\r\n"}},
          {"story.tvs:3:1: error: the size must be W,H"}, 1},
         {"config LF only", {{"story.tvs", "s.txt\ng.lst\n240,320\n3\n"}},
-         {"story.tvs: error: File irregal (config): has 1 of its 4 lines (script, graphic list, size W,H, level) "
+         {"story.tvs: error: has 1 of its 4 lines (script, graphic list, size W,H, level) "
           "(story files use CR LF line ends; this file has LF only)",
           "story.tvs:1: error: story files use CR LF line ends; this file has LF only"}, 1},
         {"names swapped", {{"story.tvs", "g.lst\r\ns.txt\r\n240,320\r\n3\r\n"}},
