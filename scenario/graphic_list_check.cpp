@@ -73,22 +73,21 @@ static void CheckPicture(int index, const std::string& file, int line, int width
 {
     Problems opened;
     PictureSource source;
-    std::string where = line ? file : Utf16ToUtf8(es.scenarioName);
     std::string name = es.isCompiled ? "picture " + std::to_string(index) : Utf16ToUtf8(es.pictureName[index]);
     if (!OpenPictureSource(index, &source, &opened)) {
         std::string why = opened.empty() ? "cannot be read" : opened[0].reason;
-        AddProblem(problems, Finding(where, line, 0, false, name + " does not open: " + why));
+        AddProblem(problems, Finding(file, line, 0, false, name + " does not open: " + why));
         return;
     }
     BmpFacts facts = ReadBmpFacts(PictureBytes(&source));
     ClosePictureSource(&source);
     if (!facts.drawn) {
-        AddProblem(problems, Finding(where, line, 0, false, name + ": " + facts.reason));
+        AddProblem(problems, Finding(file, line, 0, false, name + ": " + facts.reason));
         return;
     }
     int64_t right = source.x + facts.width, bottom = source.y + facts.height;
     if (right > width || bottom > height)
-        AddProblem(problems, Finding(where, line, 0, true, name + " (" + std::to_string(facts.width) + "x" +
+        AddProblem(problems, Finding(file, line, 0, true, name + " (" + std::to_string(facts.width) + "x" +
                                      std::to_string(facts.height) + " at " + std::to_string(source.x) + "," +
                                      std::to_string(source.y) + ") reaches outside the " + std::to_string(width) +
                                      "x" + std::to_string(height) + " screen and is cut off"));

@@ -13,5 +13,5 @@ void CheckGraphicList(const std::string& file, const std::string& bytes, bool se
 
 // Opens every picture of the loaded story as drawing does and reports the missing, the
 // unreadable, those drawn wrong or not at all, and those reaching outside a screen of
-// width x height. Problems name `file` at lineOf[i] (0: the picture's own file).
+// width x height. Problems name `file` at lineOf[i].
 void CheckPictures(const std::string& file, const int lineOf[100], int width, int height, Problems* problems);
