@@ -43,7 +43,7 @@ static void MoveChoice(Window window, int step)
     if (selected < 0) selected = es.choiceCount - 1;
     if (selected >= es.choiceCount) selected = 0;
     es.selectedChoice = selected;
-    LayoutChoices(window, selected);
+    LayoutChoices(selected);
     InvalidateWindow(window);
 }
 
@@ -93,7 +93,7 @@ static void StoryStep(Window window)
     if (stop == StopPictureAlone) EnterPictureView(window);
     if (stop == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(window, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     InvalidateWindow(window);
 }
@@ -186,7 +186,7 @@ static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView |
 // A greyed Save can still be sent by other ways (the headless driver's list). It then does
 // nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
 // saved, so either save would lose the reader's place.
-static void SaveCommand(Window window)
+static void SaveCommand()
 {
     if (!SaveLoadAllowed()) return;
     Problems problems;
@@ -207,7 +207,7 @@ static bool CommandRules(Window window, int command)
 {
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveCommand(window); return true;
+    case CmdSave: SaveCommand(); return true;
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
@@ -252,7 +252,7 @@ static bool SelectHitChoice(Window window, int lx, int ly)
     int hit = ChoiceHit(lx, ly);
     if (hit < 0) return false;
     es.selectedChoice = hit;
-    LayoutChoices(window, hit);
+    LayoutChoices(hit);
     InvalidateWindow(window);
     return true;
 }

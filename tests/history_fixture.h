@@ -93,7 +93,7 @@ inline int Play()
     }
     if (code == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(nullptr, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     return code;
 }
