@@ -53,7 +53,7 @@ static void TextBlock(PageWalk* walk, const char16_t* units)
 static void ChoiceMenu(PageWalk* walk, int last)
 {
     es.choiceCount = last + 1;
-    LayoutChoices(nullptr, 0);
+    LayoutChoices(0);
     if (walk->inkBottom > es.choiceBoxY[0])
         Report(walk, true, "the first choice box covers the last line of the question",
                "put an empty line before %js");

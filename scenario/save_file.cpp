@@ -166,17 +166,11 @@ static int ReadRecord(UnitReader* reader, char16_t* record)
     return -2;
 }
 
-static void CopyLabel(char16_t* label, const char16_t* record)
-{
-    for (int i = 0; i < 3; ++i) label[i] = record[5 + i];
-    label[3] = 0;
-}
-
 static bool ApplyChoice(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
-    CopyLabel(es.choiceLabel[i], record);
+    CopyLabel(es.choiceLabel[i], record, length, 5);
     int units = 0;
     for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) es.choiceText[i][units++] = record[pos];
     es.choiceText[i][units] = 0;
@@ -187,7 +181,7 @@ static bool ApplyVariable(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
-    CopyLabel(es.variableLabel[i], record);
+    CopyLabel(es.variableLabel[i], record, length, 5);
     return true;
 }
 
