@@ -186,17 +186,19 @@ static void CheckLine(ScriptFacts* f, const StoryLine& line, const bool setDefin
     if (b.size() >= ScriptLineUnits)
         Add(f, line.number, ScriptLineUnits, false, "line of " + std::to_string(b.size()) +
             " bytes: the player keeps 999 bytes of a line");
-    if (b.empty() || b[0] != '%') {
-        if (!b.empty()) f->lastLine = line.number, f->lastCommand = "";
-        return;
+    if (b.empty()) return;
+    bool command = b[0] == '%';
+    char letter = command ? At(b, 1) : '\0';
+    if (letter != 't') {
+        f->lastLine = line.number;
+        f->lastCommand = command ? b.substr(0, 3) : "";
     }
-    char letter = At(b, 1);
-    if (letter != 't') f->lastLine = line.number, f->lastCommand = b.substr(0, 3);
+    if (!command) return;
     if (letter == 't') CheckLabelLine(f, line);
     else if (letter == 'j') CheckJump(f, line);
     else if (letter == 's') CheckChoice(f, line);
-    else if (letter == 'g') CheckSetLine(f, line, setDefined), CheckOther(f, line, letter);
     else CheckOther(f, line, letter);
+    if (letter == 'g') CheckSetLine(f, line, setDefined);
 }
 
 static void CheckReferences(ScriptFacts* f)
@@ -225,7 +227,7 @@ static void CheckReferences(ScriptFacts* f)
 static void CheckEnd(ScriptFacts* f)
 {
     const std::string& c = f->lastCommand;
-    if (f->lastLine == 0 || c == "%z" || c.rfind("%z", 0) == 0 || c == "%jt" || c == "%jv" || c == "%js") return;
+    if (f->lastLine == 0 || c.rfind("%z", 0) == 0 || c == "%jt" || c == "%jv" || c == "%js") return;
     Add(f, f->lastLine, 1, false, "the script can run off its end after this line",
         "end the story with %z (start again) or a jump");
 }
