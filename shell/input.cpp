@@ -76,7 +76,7 @@ static void ShowTextAgain(Window window)
     ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
 }
 
-static void StoryStep(Window window)
+void StoryStep(Window window)
 {
     if (es.pictureView == 1) {
         ShowTextAgain(window);
