@@ -147,10 +147,6 @@ static bool VisitPage(Walk* w, int from, int choice, const std::u16string& choic
         return true;
     }
     std::vector<ExplorePage>& pages = w->result->pages;
-    if (static_cast<int>(pages.size()) >= w->hooks->maxPages) {
-        w->result->truncated = true;
-        return true;
-    }
     std::u16string key = CurrentStateKey();
     ExplorePage page;
     page.scriptPos = es.scriptPos;
@@ -162,6 +158,10 @@ static bool VisitPage(Walk* w, int from, int choice, const std::u16string& choic
     // label is missing) is no page: the way there ends the page before.
     if (run.ended && from >= 0 && run.steps == 1 && page.text.empty() && es.currentGraphicSet == setBefore) {
         AddLink(w, from, -1, AddEnding(w, from, run), choice, choiceText);
+        return true;
+    }
+    if (static_cast<int>(pages.size()) >= w->hooks->maxPages) {
+        w->result->truncated = true;
         return true;
     }
     int id = static_cast<int>(pages.size());
