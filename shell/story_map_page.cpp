@@ -48,7 +48,7 @@ aside { overflow: auto; border-left: 1px solid #d9d4c7; background: #faf8f3; pad
 aside h2 { font-size: 13px; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); margin: 16px 0 6px; }
 aside h2:first-child { margin-top: 0; }
 aside ul { list-style: none; margin: 0; padding: 0; }
-aside li { padding: 3px 0; border-bottom: 1px solid #ece8de; }
+aside li { padding: 3px 0; border-bottom: 1px solid #ece8de; overflow-wrap: anywhere; }
 aside li a { color: var(--choice); cursor: pointer; text-decoration: none; }
 aside .none { color: var(--muted); font-style: italic; }
 .dot { display: inline-block; width: 10px; height: 10px; border-radius: 50%; margin-right: 6px; vertical-align: -1px; }
@@ -105,41 +105,47 @@ aside .none { color: var(--muted); font-style: italic; }
   $("counts").textContent = c.pages + " pages \u00b7 " + c.choices + " choices \u00b7 " + c.endings + " endings";
   if (story.truncated) $("warn").textContent = "stopped at the page limit: some branches are not shown";
 
-  // Pages in columns by depth, each column in the order of what leads to it so that arrows
-  // cross less, and centred on the tallest column.
+  // Columns by depth, endings one column right of their page. Each column follows the
+  // order of what leads to it (the parents' places, then the choice taken) so that arrows
+  // cross less, and the columns are centred on the tallest.
+  const items = story.pages.map((p) => ({ page: p, h: NODE_H, depth: p.depth, from: [] }));
+  const endingItems = story.endings.map((e) => ({ ending: e, h: PILL_H, depth: story.pages[e.page].depth + 1, from: [] }));
+  const endedBy = story.endings.map(() => null);
+  for (const e of story.edges) {
+    const step = e.choice === null ? 0 : e.choice + 1;
+    if (e.to === null) { endedBy[e.ending] = e; endingItems[e.ending].from.push([e.from, step]); }
+    else if (story.pages[e.to].depth > story.pages[e.from].depth) items[e.to].from.push([e.from, step]);
+  }
+  endingItems.forEach((it, i) => { if (!endedBy[i]) it.from.push([it.ending.page, 11]); });
   const cols = [];
-  const parents = story.pages.map(() => []);
-  for (const e of story.edges) if (e.to !== null && story.pages[e.to].depth > story.pages[e.from].depth) parents[e.to].push(e.from);
-  const items = story.pages.map((p) => ({ page: p }));
-  items.forEach((it) => { (cols[it.page.depth] = cols[it.page.depth] || []).push(it); });
+  for (const it of items.concat(endingItems)) (cols[it.depth] = cols[it.depth] || []).push(it);
   for (let d = 0; d < cols.length; ++d) {
     const col = cols[d] = cols[d] || [];
     col.forEach((it) => {
-      const ps = parents[it.page.id].filter((p) => items[p].order !== undefined);
-      it.key = ps.length ? ps.reduce((s, p) => s + items[p].order, 0) / ps.length : it.page.id;
+      const known = it.from.filter(([p]) => items[p].order !== undefined);
+      it.key = known.length ? known.reduce((s, [p, step]) => s + items[p].order + step / 16, 0) / known.length
+                            : (it.page ? it.page.id : 0);
     });
     col.sort((a, b) => a.key - b.key);
-    col.forEach((it, i) => { it.order = i + it.key / 1e6; it.x = d * COL; it.y = i * ROW; });
-    col.height = col.length * ROW;
+    // Each item as level with what leads to it as the ones above allow, then the column
+    // moved as a whole so that a fan of choices spreads around its menu.
+    let bottom = -Infinity, pull = 0;
+    col.forEach((it, i) => {
+      it.order = i; it.x = d * COL;
+      const known = it.from.filter(([p]) => items[p].y !== undefined);
+      const want = known.length ? known.reduce((s, [p]) => s + items[p].y + NODE_H / 2, 0) / known.length - it.h / 2 : 0;
+      it.y = Math.max(want, bottom);
+      bottom = it.y + it.h + (it.page ? ROW - NODE_H : 18);
+      pull += want - it.y;
+    });
+    col.forEach((it) => { it.y += col.length ? pull / col.length : 0; });
   }
-  const tallest = Math.max(ROW, ...cols.map((col) => col.height));
-  cols.forEach((col) => { const off = (tallest - col.height) / 2; col.forEach((it) => { it.y += off; }); });
-  // Endings one column right of their page, level with it unless something is there.
-  const taken = cols.map((col) => col.map((it) => [it.y, it.y + NODE_H]));
-  const endingItems = story.endings.map((e) => {
-    const page = items[e.page], d = page.page.depth + 1;
-    const busy = taken[d] = taken[d] || [];
-    let y = page.y + NODE_H / 2 - PILL_H / 2;
-    for (let moved = true; moved;) {
-      moved = false;
-      for (const [top, bottom] of busy) if (y < bottom + 8 && y + PILL_H + 8 > top) { y = bottom + 8; moved = true; }
-    }
-    busy.push([y, y + PILL_H]);
-    return { ending: e, x: d * COL, y: y };
-  });
-  const lowest = Math.max(tallest, ...endingItems.map((it) => it.y + PILL_H + 20));
+  const all = items.concat(endingItems);
+  const top = Math.min(0, ...all.map((it) => it.y));
+  all.forEach((it) => { it.y -= top; });
+  const lowest = Math.max(...all.map((it) => it.y + it.h)) + 20;
   const canvas = $("canvas"), svg = $("edges");
-  const width = (cols.length + (endingItems.length ? 1 : 0)) * COL, height = lowest;
+  const width = cols.length * COL, height = lowest;
   canvas.style.width = width + "px"; canvas.style.height = height + "px";
   svg.setAttribute("width", width); svg.setAttribute("height", height);
   const ns = "http://www.w3.org/2000/svg";
@@ -181,6 +187,7 @@ aside .none { color: var(--muted); font-style: italic; }
       info.appendChild(el("div", "", "Ends here: " + kindText[e.kind] + (e.message ? " (" + e.message + ")" : "")));
     box.appendChild(img); box.appendChild(info);
     viewer.classList.add("open");
+    viewer.setAttribute("data-page", p.id);
   }
   viewer.addEventListener("click", (ev) => { if (ev.target === viewer || ev.target.classList.contains("close")) viewer.classList.remove("open"); });
   document.addEventListener("keydown", (ev) => { if (ev.key === "Escape") viewer.classList.remove("open"); });
@@ -189,7 +196,10 @@ aside .none { color: var(--muted); font-style: italic; }
     const p = it.page;
     const n = el("div", "node" + (p.problems.length ? " problem" : "") + (p.id === 0 ? " start" : ""));
     n.style.left = it.x + "px"; n.style.top = it.y + "px";
-    const img = el("img"); img.src = p.png; img.width = TW; img.height = TH; img.loading = "lazy"; img.alt = "page " + p.id;
+    const img = el("img"); img.width = TW; img.height = TH; img.loading = "lazy"; img.alt = "page " + p.id;
+    // A missing picture is an error worth seeing in the console, where the browser test looks.
+    img.onerror = () => console.error("the picture of page " + p.id + " is missing: " + p.png);
+    img.src = p.png;
     n.title = p.text.slice(0, 300);
     n.appendChild(img);
     const cap = el("div", "cap"); cap.appendChild(el("span", "", "#" + p.id)); cap.appendChild(el("span", "", "line " + p.line));
@@ -212,7 +222,11 @@ aside .none { color: var(--muted); font-style: italic; }
     const path = document.createElementNS(ns, "path");
     const back = x2 <= x1;
     let d, mx, my;
-    if (back) {
+    if (x1 === x2 && y1 === y2) {
+      // A page that leads to itself: a loop out of its right side and back.
+      d = `M${x1} ${y1 - 24} C${x1 + 70} ${y1 - 60} ${x1 + 70} ${y1 + 60} ${x1 + 2} ${y1 + 24}`;
+      mx = x1 + 36; my = y1 + 44;
+    } else if (back) {
       const lift = 40 + Math.abs(y2 - y1) * 0.1;
       const top = Math.min(y1, y2) - lift;
       d = `M${x1} ${y1} C${x1 + 60} ${top} ${x2 - 60} ${top} ${x2} ${y2}`;
@@ -244,8 +258,9 @@ aside .none { color: var(--muted); font-style: italic; }
       continue;
     }
     const to = items[e.to];
-    // Back to an earlier column (or the same page): over the top, from top to top.
-    if (to.x <= from.x) arrow(from.x + TW / 2 + 4, from.y, to.x + TW / 2 + 4, to.y, cls, text);
+    if (to === from) arrow(...right(from), ...right(from), cls, text);
+    // Back to an earlier column: over the top, from top to top.
+    else if (to.x <= from.x) arrow(from.x + TW / 2 + 4, from.y, to.x + TW / 2 + 4, to.y, cls, text);
     else arrow(...right(from), ...left(to), cls, text);
   }
   endingItems.forEach((it, i) => {
@@ -280,6 +295,14 @@ aside .none { color: var(--muted); font-style: italic; }
   $("zoom-out").onclick = () => setZoom(zoom / 1.25);
   $("zoom-fit").onclick = () => setZoom(fit());
   setZoom(Math.max(0.5, fit()));
+
+  // index.html#page-N opens with page N full size, so a page can be linked to.
+  const linkedPage = /^#page-(\d+)$/.exec(location.hash);
+  if (linkedPage && story.pages[+linkedPage[1]]) open(story.pages[+linkedPage[1]]);
+  window.addEventListener("hashchange", () => {
+    const m = /^#page-(\d+)$/.exec(location.hash);
+    if (m && story.pages[+m[1]]) open(story.pages[+m[1]]);
+  });
 
   document.documentElement.setAttribute("data-map", "ready");
 })();
