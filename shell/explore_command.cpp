@@ -160,7 +160,7 @@ static int Explore(const ExploreOptions& o)
     settings.maxPages = o.maxPages;
     settings.pageDone = [&](int page, const std::vector<uint8_t>& rgb, int width, int height) {
         std::string file = o.out + "/" + PagePngName(page);
-        if (WritePng(file, rgb.data(), width, height)) return true;
+        if (WritePngFast(file, rgb.data(), width, height)) return true;
         std::fprintf(stderr, "tavolin: cannot write %s\n", file.c_str());
         return false;
     };
