@@ -48,6 +48,7 @@ struct Walk {
     std::map<std::u16string, int> pageAt; // page start state -> page index
     std::vector<MenuPoint> menus;          // menus on the way with choices left
     std::vector<uint8_t> lineMarks;
+    std::vector<int> lineEnds; // offsets of the script's line feeds, in order
     std::vector<uint8_t> frame;
 };
 } // namespace
@@ -119,18 +120,17 @@ static void AddLink(Walk* w, int from, int to, int ending, int choice, const std
     if (from >= 0) w->result->links.push_back({from, to, ending, choice, text});
 }
 
-static int LineOf(int pos)
+// The 1-based script line of byte pos: one more than the line feeds before it.
+static int LineOf(const Walk& w, int pos)
 {
-    int line = 1;
-    for (int i = 0; i < pos && i < es.scriptLength; ++i) line += es.script[i] == '\n';
-    return line;
+    return 1 + static_cast<int>(std::lower_bound(w.lineEnds.begin(), w.lineEnds.end(), pos) - w.lineEnds.begin());
 }
 
 static bool FinishPage(Walk* w, int id)
 {
     ExplorePage& page = w->result->pages[id];
     page.graphicSet = es.currentGraphicSet;
-    page.line = LineOf(page.scriptPos);
+    page.line = LineOf(*w, page.scriptPos);
     if (!w->hooks->pageDone) return true;
     BaseBmpToRgb(&w->frame);
     return w->hooks->pageDone(id, w->frame, es.screenWidth, es.screenHeight);
@@ -214,7 +214,7 @@ static void FindUnreachedLabels(const Walk& w)
         char16_t name[8] = {};
         char bytes[4] = {static_cast<char>(s[i + 2]), static_cast<char>(s[i + 3]), static_cast<char>(s[i + 4]), 0};
         DeviceToUtf16(bytes, 4, name, 8);
-        w.result->unreachedLabels.push_back({name, LineOf(i)});
+        w.result->unreachedLabels.push_back({name, LineOf(w, i)});
     }
 }
 
@@ -243,6 +243,8 @@ bool ExploreStory(Window window, const ExploreSettings& settings, ExploreResult*
     w.result = result;
     w.hooks = &settings;
     w.lineMarks.assign(static_cast<size_t>(es.scriptLength) + 1, 0);
+    for (int i = 0; i < es.scriptLength; ++i)
+        if (es.script[i] == '\n') w.lineEnds.push_back(i);
     MarkLinesRead(&w.lineMarks);
     bool finished = PlayOn(&w, -1, -1, u"", {});
     while (finished && !result->truncated && !w.menus.empty()) finished = TakeNextChoice(&w);

@@ -295,6 +295,8 @@ aside .none { color: var(--muted); font-style: italic; }
   $("zoom-out").onclick = () => setZoom(zoom / 1.25);
   $("zoom-fit").onclick = () => setZoom(fit());
   setZoom(Math.max(0.5, fit()));
+  // A map larger than the window opens on the first page.
+  if (nodes[0]) { const m = $("map"); m.scrollLeft = 0; m.scrollTop = Math.max(0, items[0].y * zoom + 24 - m.clientHeight / 2 + NODE_H * zoom / 2); }
 
   // index.html#page-N opens with page N full size, so a page can be linked to.
   const linkedPage = /^#page-(\d+)$/.exec(location.hash);
