@@ -37,73 +37,46 @@ static void Field(std::string* j, const char* name, const std::string& value)
 static std::string Number(int value) { return std::to_string(value); }
 static std::string NumberOrNull(int value) { return value < 0 ? "null" : std::to_string(value); }
 
-static void ProblemsJson(std::string* j, const Problems& problems)
+// One object on one line; each value is JSON text already.
+static std::string Object(std::initializer_list<std::pair<const char*, std::string>> fields)
 {
-    *j += "[";
-    for (size_t i = 0; i < problems.size(); ++i) {
-        const Problem& p = problems[i];
-        *j += i ? ", {" : "{";
-        Field(j, "text", Quoted(p.text));
-        *j += ", ";
-        Field(j, "caption", Quoted(p.caption));
-        *j += ", ";
-        Field(j, "line", Number(p.line));
-        *j += ", ";
-        Field(j, "reason", Quoted(p.reason));
-        *j += "}";
+    std::string j = "{";
+    for (const auto& [name, value] : fields) {
+        if (j.size() > 1) j += ", ";
+        Field(&j, name, value);
     }
-    *j += "]";
+    return j + "}";
+}
+
+static std::string ProblemsJson(const Problems& problems)
+{
+    std::string j = "[";
+    for (const Problem& p : problems) {
+        if (j.size() > 1) j += ", ";
+        j += Object({{"text", Quoted(p.text)}, {"caption", Quoted(p.caption)}, {"line", Number(p.line)},
+                     {"reason", Quoted(p.reason)}});
+    }
+    return j + "]";
 }
 
 static void PageJson(std::string* j, const ExplorePage& page, int id)
 {
-    *j += "{";
-    Field(j, "id", Number(id));
-    *j += ", ";
-    Field(j, "scriptPos", Number(page.scriptPos));
-    *j += ", ";
-    Field(j, "line", Number(page.line));
-    *j += ", ";
-    Field(j, "depth", Number(page.depth));
-    *j += ", ";
-    Field(j, "graphicSet", Number(page.graphicSet));
-    *j += ", ";
-    Field(j, "png", Quoted(PagePngName(id)));
-    *j += ", ";
-    Field(j, "text", Quoted(page.text));
-    *j += ", ";
-    AppendJsonString(j, "problems");
-    *j += ": ";
-    ProblemsJson(j, page.problems);
-    *j += "}";
+    *j += Object({{"id", Number(id)}, {"scriptPos", Number(page.scriptPos)}, {"line", Number(page.line)},
+                  {"depth", Number(page.depth)}, {"graphicSet", Number(page.graphicSet)},
+                  {"png", Quoted(PagePngName(id))}, {"text", Quoted(page.text)},
+                  {"problems", ProblemsJson(page.problems)}});
 }
 
 static void EdgeJson(std::string* j, const ExploreLink& link)
 {
-    *j += "{";
-    Field(j, "from", Number(link.from));
-    *j += ", ";
-    Field(j, "to", NumberOrNull(link.to));
-    *j += ", ";
-    Field(j, "ending", NumberOrNull(link.ending));
-    *j += ", ";
-    Field(j, "choice", NumberOrNull(link.choice));
-    *j += ", ";
-    Field(j, "text", Quoted(link.text));
-    *j += "}";
+    *j += Object({{"from", Number(link.from)}, {"to", NumberOrNull(link.to)}, {"ending", NumberOrNull(link.ending)},
+                  {"choice", NumberOrNull(link.choice)}, {"text", Quoted(link.text)}});
 }
 
 static void EndingJson(std::string* j, const ExploreEnding& ending, int id)
 {
-    *j += "{";
-    Field(j, "id", Number(id));
-    *j += ", ";
-    Field(j, "page", Number(ending.page));
-    *j += ", ";
-    Field(j, "kind", Quoted(endingNames[ending.kind]));
-    *j += ", ";
-    Field(j, "message", Quoted(ending.message));
-    *j += "}";
+    *j += Object({{"id", Number(id)}, {"page", Number(ending.page)}, {"kind", Quoted(endingNames[ending.kind])},
+                  {"message", Quoted(ending.message)}});
 }
 
 // One array, one element a line.
@@ -124,9 +97,9 @@ static std::string CountsJson(const ExploreResult& result)
 {
     int choices = 0;
     for (const ExploreLink& link : result.links) choices += link.choice >= 0;
-    return "{\"pages\": " + Number(static_cast<int>(result.pages.size())) +
-           ", \"edges\": " + Number(static_cast<int>(result.links.size())) + ", \"choices\": " + Number(choices) +
-           ", \"endings\": " + Number(static_cast<int>(result.endings.size())) + "}";
+    return Object({{"pages", Number(static_cast<int>(result.pages.size()))},
+                   {"edges", Number(static_cast<int>(result.links.size()))}, {"choices", Number(choices)},
+                   {"endings", Number(static_cast<int>(result.endings.size()))}});
 }
 
 std::string StoryJson(const ExploreResult& result, const StoryMapInfo& info)
@@ -146,7 +119,7 @@ std::string StoryJson(const ExploreResult& result, const StoryMapInfo& info)
     ArrayJson(&j, "endings", result.endings,
               [](std::string* o, const ExploreEnding& e, int i) { EndingJson(o, e, i); });
     ArrayJson(&j, "unreachedLabels", result.unreachedLabels, [](std::string* o, const ExploreLabel& l, int) {
-        *o += "{\"label\": " + Quoted(l.name) + ", \"line\": " + Number(l.line) + "}";
+        *o += Object({{"label", Quoted(l.name)}, {"line", Number(l.line)}});
     });
     std::vector<int> withProblems;
     for (size_t i = 0; i < result.pages.size(); ++i)

@@ -33,6 +33,20 @@ flags=(--headless --disable-gpu --no-first-run --disable-background-networking -
 [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
 
 status=0
+# Loads url; the document must come to hold `marker` with nothing on the console (an uncaught
+# error, a picture missing).
+check() {
+  local what=$1 url=$2 marker=$3 out="$work/${1// /-}"
+  chromium "${flags[@]}" --user-data-dir="$out-profile" --enable-logging=stderr --v=0 --dump-dom "$url" \
+    >"$out.html" 2>"$out.console" || true
+  if ! grep -q "$marker" "$out.html"; then
+    echo "FAIL $what: the document does not hold $marker"; status=1
+  fi
+  if grep -E ':CONSOLE[:(]|Uncaught' "$out.console"; then
+    echo "FAIL $what: console messages above"; status=1
+  fi
+}
+
 for name in demo story; do
   source_path="$here/examples/demo"
   [ "$name" = story ] && source_path="$story/story.tvs"
@@ -43,25 +57,10 @@ for name in demo story; do
     echo "FAIL $name: explore wrote no map"; cat "$work/explore-$name.txt"; status=1; continue
   fi
   url="file://$map/index.html"
-  chromium "${flags[@]}" --user-data-dir="$work/profile-$name-1" --enable-logging=stderr --v=0 \
-    --dump-dom "$url" >"$work/dom-$name.html" 2>"$work/console-$name.txt" || true
-  # The page's script marks the document when it has laid the whole map out.
-  if ! grep -q 'data-map="ready"' "$work/dom-$name.html"; then
-    echo "FAIL $name: the map's script did not finish"; status=1
-  fi
-  # Whatever the page writes to the console (an uncaught error, a missing picture) fails.
-  if grep -E ':CONSOLE[:(]|Uncaught' "$work/console-$name.txt"; then
-    echo "FAIL $name: console messages above"; status=1
-  fi
-  # A page opened full size by its link, as a click opens it.
-  chromium "${flags[@]}" --user-data-dir="$work/profile-$name-2" --enable-logging=stderr --v=0 \
-    --dump-dom "$url#page-1" >"$work/dom-$name-page.html" 2>"$work/console-$name-page.txt" || true
-  if ! grep -q 'id="viewer" class="open" data-page="1"' "$work/dom-$name-page.html"; then
-    echo "FAIL $name: page 1 did not open full size"; status=1
-  fi
-  if grep -E ':CONSOLE[:(]|Uncaught' "$work/console-$name-page.txt"; then
-    echo "FAIL $name: console messages above"; status=1
-  fi
+  # The page's script marks the document when it has laid the whole map out, and the viewer
+  # when a page's link opened it full size.
+  check "$name map" "$url" 'data-map="ready"'
+  check "$name page 1" "$url#page-1" 'id="viewer" class="open" data-page="1"'
   for view in map page; do
     suffix=""; [ $view = page ] && suffix="#page-1"
     shot="$work/shot-$name-$view.png"

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,19 +281,11 @@ struct ProgramRun {
     std::string out, err;
 };
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 ProgramRun Program(const ScenarioFolder& folder, const std::string& args)
 {
     std::string out = folder.path + "out.txt", err = folder.path + "err.txt";
     int status = std::system(("'" TAVOLIN_BINARY "' " + args + " >'" + out + "' 2>'" + err + "'").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
 }
 
 int Pngs(const std::string& folder)
@@ -311,10 +301,10 @@ TEST(ToolsExplore, WritesTheMapOfTheDemo)
     ProgramRun run = Program(folder, "explore '" TAVOLIN_SOURCE_DIR "/examples/demo' --out '" + folder.path + "map'");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Pngs(folder.path + "map"), 10);
-    std::string json = ReadText(folder.path + "map/story.json");
+    std::string json = ReadBytes(folder.path + "map/story.json");
     EXPECT_NE(json.find("\"counts\": {\"pages\": 10, \"edges\": 12, \"choices\": 3, \"endings\": 3}"), std::string::npos);
     EXPECT_NE(json.find("\"png\": \"page0009.png\""), std::string::npos);
-    std::string html = ReadText(folder.path + "map/index.html");
+    std::string html = ReadBytes(folder.path + "map/index.html");
     EXPECT_NE(html.find("data-map"), std::string::npos);
     // Self-contained: nothing fetched but the pages' own PNGs. The one address it holds
     // is SVG's namespace, a name that is never fetched.
@@ -329,7 +319,7 @@ TEST(ToolsExplore, ProblemsAndTheBoundShowInTheExitCodeAndTheFiles)
     WriteFixture(folder);
     ProgramRun run = Program(folder, "explore '" + folder.path + "story.tvs' --out '" + folder.path + "all'");
     EXPECT_EQ(run.code, 1); // a missing picture and a missing label
-    std::string json = ReadText(folder.path + "all/story.json");
+    std::string json = ReadBytes(folder.path + "all/story.json");
     EXPECT_NE(json.find("\"pagesWithProblems\": [\n  2\n]"), std::string::npos) << json;
     EXPECT_NE(json.find("{\"label\": \"UNU\", \"line\": 31}"), std::string::npos);
     EXPECT_NE(json.find("\"kind\": \"error\", \"message\": \"Label not found: NOW\""), std::string::npos);
@@ -337,7 +327,7 @@ TEST(ToolsExplore, ProblemsAndTheBoundShowInTheExitCodeAndTheFiles)
     run = Program(folder, "explore --max-pages 2 '" + folder.path + "story.tvs' --out '" + folder.path + "two'");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Pngs(folder.path + "two"), 2);
-    EXPECT_NE(ReadText(folder.path + "two/story.json").find("\"truncated\": true"), std::string::npos);
+    EXPECT_NE(ReadBytes(folder.path + "two/story.json").find("\"truncated\": true"), std::string::npos);
     EXPECT_NE(run.err.find("--max-pages"), std::string::npos);
 }
 
