@@ -18,13 +18,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A small story with a missing picture, a missing label, a loop back, a %z, a script that
-# runs out and a label nothing reaches.
+# runs out, a label nothing reaches, and text that looks like markup.
 story="$work/story"
 mkdir -p "$story"
 crlf() { printf '%s\r\n' "$@"; }
 crlf story.txt story.lst 240,320 3 >"$story/story.tvs"
 crlf '#00 missing.bmp,0,0' '%01 0' '*' >"$story/story.lst"
-crlf '%d000,000,240,320' 'Title page.' '%n' 'Where now?' '%s0 Left,LFT' '%s1 Right,RGT' '%s2 Nowhere,NOW' \
+crlf '%d000,000,240,320' 'Title page.' 'Quotes "and" </script> <b>tags</b> & \\ stay text.' '%n' 'Where now?' '%s0 Left,LFT' '%s1 Right,RGT' '%s2 Nowhere,NOW' \
   '%js2' '%tLFT' '%mg1' '%g01' 'Left path.' '%n' '%z' '%tUNU' 'Never shown.' '%n' '%tRGT' 'Again?' \
   '%s0 Yes,RGT' '%s1 No,FIN' '%js1' '%tFIN' 'Fin.' >"$story/story.txt"
 

@@ -19,6 +19,7 @@
 #include "shell/explore_command.h"
 #include "shell/input.h"
 #include "shell/story_explorer.h"
+#include "shell/story_map.h"
 #include "tests/scenario_folder.h"
 #include "tests/test_support.h"
 
@@ -329,6 +330,29 @@ TEST(ToolsExplore, ProblemsAndTheBoundShowInTheExitCodeAndTheFiles)
     EXPECT_EQ(Pngs(folder.path + "two"), 2);
     EXPECT_NE(ReadBytes(folder.path + "two/story.json").find("\"truncated\": true"), std::string::npos);
     EXPECT_NE(run.err.find("--max-pages"), std::string::npos);
+}
+
+// Story text is data in the page: a "</script>", quotes or a backslash in it must neither end
+// the page's script nor spoil the JSON.
+TEST(ToolsExplore, StoryTextCannotBreakOutOfTheMap)
+{
+    ExploreResult result;
+    ExplorePage page;
+    page.text = u"</script><script>alert(\"x\")</script> \\ <!-- \u6d77";
+    result.pages.push_back(page);
+    result.links.push_back({0, -1, 0, 0, u"</SCRIPT> \"go\""});
+    result.endings.push_back({0, EndingError, u"Label not found: </s"});
+    StoryMapInfo info;
+    info.title = "<b>title</b>";
+    std::string html = StoryMapHtml(result, info);
+    std::transform(html.begin(), html.end(), html.begin(), [](unsigned char c) { return std::tolower(c); });
+    size_t scripts = 0;
+    for (size_t at = 0; (at = html.find("</script", at)) != std::string::npos; ++at) ++scripts;
+    EXPECT_EQ(scripts, 2u); // the data's element and the map's own script
+    EXPECT_EQ(html.find("<!--"), std::string::npos);
+    std::string json = StoryJson(result, info);
+    EXPECT_NE(json.find("\"text\": \"</script><script>alert(\\\"x\\\")</script> \\\\ <!-- \u6d77\""), std::string::npos)
+        << json;
 }
 
 TEST(ToolsExplore, UsageErrorsExitTwo)
