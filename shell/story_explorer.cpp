@@ -26,9 +26,11 @@ namespace {
 // picture layer is kept: selecting a choice clears the text mask and composes the screen
 // again from the picture layer, and the choice boxes' scratch surface is redrawn each time.
 // Restoring is a copy, where replaying from the start would cost every page on the way.
+// One point is kept for each menu on the way down with choices left (about 320 KB at
+// 240 x 320 in colour); menus in a row over the same picture share its copy.
 struct MenuPoint {
     std::unique_ptr<EngineState> state;
-    std::vector<uint8_t> picture;
+    std::shared_ptr<const std::vector<uint8_t>> picture;
     int page = 0;
     int next = 0; // the next choice to take
 };
@@ -59,7 +61,14 @@ static void SaveMenu(Walk* w, int page)
 {
     MenuPoint point;
     point.state = std::make_unique<EngineState>(es);
-    if (es.picBuf) point.picture.assign(es.picBuf, es.picBuf + PictureBytes());
+    if (es.picBuf) {
+        size_t bytes = static_cast<size_t>(PictureBytes());
+        const auto& before = w->menus.empty() ? nullptr : w->menus.back().picture;
+        if (before && before->size() == bytes && std::memcmp(before->data(), es.picBuf, bytes) == 0)
+            point.picture = before;
+        else
+            point.picture = std::make_shared<const std::vector<uint8_t>>(es.picBuf, es.picBuf + bytes);
+    }
     point.page = page;
     w->menus.push_back(std::move(point));
 }
@@ -67,7 +76,7 @@ static void SaveMenu(Walk* w, int page)
 static void RestoreMenu(const MenuPoint& point)
 {
     es = *point.state;
-    if (es.picBuf && !point.picture.empty()) std::memcpy(es.picBuf, point.picture.data(), point.picture.size());
+    if (es.picBuf && point.picture) std::memcpy(es.picBuf, point.picture->data(), point.picture->size());
 }
 
 // The script error among the problems, if any: it is what stopped the story.
