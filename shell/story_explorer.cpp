@@ -150,13 +150,13 @@ static bool FinishPage(Walk* w, int id)
 static bool VisitPage(Walk* w, int from, int choice, const std::u16string& choiceText, Problems carried, int* next)
 {
     *next = -1;
-    auto seen = w->pageAt.find(CurrentStateKey());
+    std::u16string key = CurrentStateKey();
+    auto seen = w->pageAt.find(key);
     if (seen != w->pageAt.end()) {
         AddLink(w, from, seen->second, -1, choice, choiceText);
         return true;
     }
     std::vector<ExplorePage>& pages = w->result->pages;
-    std::u16string key = CurrentStateKey();
     ExplorePage page;
     page.scriptPos = es.scriptPos;
     page.problems = std::move(carried);
@@ -181,7 +181,7 @@ static bool VisitPage(Walk* w, int from, int choice, const std::u16string& choic
     if (run.ended) AddEnding(w, id, run);
     else if (es.lastStopCode == StopChoices) SaveMenu(w, id);
     else *next = id;
-    if (w->hooks->progress && pages.size() % w->hooks->progressEvery == 0)
+    if (w->hooks->progress && w->hooks->progressEvery > 0 && pages.size() % w->hooks->progressEvery == 0)
         w->hooks->progress(static_cast<int>(pages.size()), static_cast<int>(w->menus.size()));
     return true;
 }
