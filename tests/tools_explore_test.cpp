@@ -299,13 +299,15 @@ int Pngs(const std::string& folder)
 TEST(ToolsExplore, WritesTheMapOfTheDemo)
 {
     ScenarioFolder folder;
-    ProgramRun run = Program(folder, "explore '" TAVOLIN_SOURCE_DIR "/examples/demo' --out '" + folder.path + "map'");
+    // The folder is made, with the folders above it.
+    const std::string map = folder.path + "maps/demo";
+    ProgramRun run = Program(folder, "explore '" TAVOLIN_SOURCE_DIR "/examples/demo' --out '" + map + "'");
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(Pngs(folder.path + "map"), 10);
-    std::string json = ReadBytes(folder.path + "map/story.json");
+    EXPECT_EQ(Pngs(map), 10);
+    std::string json = ReadBytes(map + "/story.json");
     EXPECT_NE(json.find("\"counts\": {\"pages\": 10, \"edges\": 12, \"choices\": 3, \"endings\": 3}"), std::string::npos);
     EXPECT_NE(json.find("\"png\": \"page0009.png\""), std::string::npos);
-    std::string html = ReadBytes(folder.path + "map/index.html");
+    std::string html = ReadBytes(map + "/index.html");
     EXPECT_NE(html.find("data-map"), std::string::npos);
     // Self-contained: nothing fetched but the pages' own PNGs. The one address it holds
     // is SVG's namespace, a name that is never fetched.
@@ -330,6 +332,12 @@ TEST(ToolsExplore, ProblemsAndTheBoundShowInTheExitCodeAndTheFiles)
     EXPECT_EQ(Pngs(folder.path + "two"), 2);
     EXPECT_NE(ReadBytes(folder.path + "two/story.json").find("\"truncated\": true"), std::string::npos);
     EXPECT_NE(run.err.find("--max-pages"), std::string::npos);
+
+    // A file where the folder should be.
+    folder.Write("taken", "x");
+    run = Program(folder, "explore '" + folder.path + "story.tvs' --out '" + folder.path + "taken'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot make"), std::string::npos) << run.err;
 }
 
 // Story text is data in the page: a "</script>", quotes or a backslash in it must neither end
