@@ -7,6 +7,10 @@
 // Bytes a line keeps; the rest of a longer line is skipped up to its CR LF.
 static constexpr int LineBytes = ScriptLineUnits - 1;
 
+static std::vector<uint8_t>* lineMarks = nullptr;
+
+void MarkLinesRead(std::vector<uint8_t>* marks) { lineMarks = marks; }
+
 int ReadScriptLine(char16_t* out)
 {
     char line[ScriptLineUnits];
@@ -15,6 +19,7 @@ int ReadScriptLine(char16_t* out)
     const int end = es.scriptLength;
     // A position from outside (a save file, a history entry) must not lead the scan astray.
     int p = es.scriptPos < 0 ? 0 : (es.scriptPos > end ? end : es.scriptPos);
+    if (lineMarks && p < static_cast<int>(lineMarks->size())) (*lineMarks)[p] = 1;
     while (p < end) {
         uint8_t b = s[p];
         bool hasNext = p + 1 < end;

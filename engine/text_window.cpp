@@ -51,11 +51,19 @@ static void PlaceCursorAfterBlock()
     PlaceCursor(x, y);
 }
 
+static std::u16string* textSink = nullptr;
+
+void CollectTextBlocks(std::u16string* sink) { textSink = sink; }
+
 void DrawTextBlock(Window window, const char16_t* text)
 {
     if (!text) {
         ClearPage();
         return;
+    }
+    if (textSink) {
+        if (!textSink->empty()) textSink->push_back(u'\n');
+        textSink->append(text);
     }
     int left = es.textWindowX, top = es.textWindowY + es.textY;
     int right = es.textWindowX + es.textWindowWidth - 1;

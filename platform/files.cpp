@@ -141,6 +141,22 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeFolders(const std::string& path)
+{
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            SetLastOpenError(std::strerror(errno));
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    if (IsFolder(path)) return true;
+    SetLastOpenError(std::strerror(ENOTDIR));
+    return false;
+}
+
 std::string ExecutableFolder()
 {
     char buffer[4096];

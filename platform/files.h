@@ -43,6 +43,9 @@ bool FileRemove(const std::string& path);
 // folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 bool IsFolder(const std::string& path);
+// Makes the folder and any missing folders above it; true when it exists afterwards.
+// On failure LastOpenError() says why.
+bool MakeFolders(const std::string& path);
 
 // Folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-static bool WritePixels(const std::string& path, const uint8_t* pixels, int width, int height, bool alpha)
+static bool WritePixels(const std::string& path, const uint8_t* pixels, int width, int height, bool alpha,
+                        bool fast = false)
 {
     if (!pixels || width <= 0 || height <= 0) return false;
     png_image image;
@@ -14,6 +15,7 @@ static bool WritePixels(const std::string& path, const uint8_t* pixels, int widt
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     int stride = (alpha ? 4 : 3) * width;
     bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr) != 0;
     png_image_free(&image);
@@ -23,6 +25,11 @@ static bool WritePixels(const std::string& path, const uint8_t* pixels, int widt
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height)
 {
     return WritePixels(path, rgb, width, height, false);
+}
+
+bool WritePngFast(const std::string& path, const uint8_t* rgb, int width, int height)
+{
+    return WritePixels(path, rgb, width, height, false, true);
 }
 
 bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height)

@@ -13,18 +13,21 @@ void BaseBmpToRgb(std::vector<uint8_t>* rgb)
     if (!es.baseBits || SurfaceBytes(w, h, 24) == 0) return;
     rgb->resize(static_cast<size_t>(SurfaceBytes(w, h, 24)));
     uint8_t* out = rgb->data();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, out += 3) {
-            if (GreyPath()) {
-                out[0] = out[1] = out[2] = greyPalette[ReadLevel(es.baseBits, w, h, x, y)];
-                continue;
+    if (!GreyPath()) {
+        // The colour surface's rows lie bottom-up, packed, blue first: each frame row is
+        // one surface row with blue and red swapped (the explorer takes a frame a page).
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* p = es.baseBits + 3 * surface_detail::PixelIndex(0, y, w, h);
+            for (int x = 0; x < w; ++x, out += 3, p += 3) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
             }
-            int r = 0, g = 0, b = 0;
-            ReadColour(es.baseBits, w, h, x, y, &r, &g, &b);
-            out[0] = static_cast<uint8_t>(r);
-            out[1] = static_cast<uint8_t>(g);
-            out[2] = static_cast<uint8_t>(b);
         }
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, out += 3) out[0] = out[1] = out[2] = greyPalette[ReadLevel(es.baseBits, w, h, x, y)];
 }
 
 bool WriteBaseBmpPng(const std::string& path)

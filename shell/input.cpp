@@ -85,7 +85,7 @@ static void LeavePictureView(Window window)
     es.pictureView = 0;
 }
 
-static void StoryStep(Window window)
+void StoryStep(Window window)
 {
     if (es.pictureView == 1) LeavePictureView(window);
     int stop = RunScript(window);

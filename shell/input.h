@@ -10,3 +10,6 @@ intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t l
 void UpdateLookBackButton();
 // Compiles the loaded text story and tells the reader how it went; true when it was written.
 bool CompileCommand();
+// One Down in play: runs the script to its next stop and shows what the stop offers
+// (the picture alone, a choice menu). The story explorer moves on the same way.
+void StoryStep(Window window);

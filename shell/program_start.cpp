@@ -18,6 +18,7 @@
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
+#include "shell/explore_command.h"
 #include "shell/input.h"
 #include "shell/problem_report.h"
 #include "shell/chooser_dialog.h"
@@ -32,6 +33,7 @@ static const char Usage[] =
     "               [--headless --events LIST [--state FILE]] [PATH]\n"
     "       tavolin --compile PATH\n"
     "       tavolin check [--json] PATH  (see tavolin check --help)\n"
+    "       tavolin explore PATH --out DIR   (see tavolin explore --help)\n"
     "\n"
     "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
     "  --screen WxH     the device screen in pixels (default 240x320)\n"
@@ -227,6 +229,8 @@ static int Play(const Settings& s)
 int ProgramMain(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return CheckTool(argc - 1, argv + 1);
+    // The tools are subcommands with options of their own.
+    if (argc > 1 && std::strcmp(argv[1], "explore") == 0) return ExploreMain(argc - 1, argv + 1);
     Settings s;
     std::string error;
     if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "shell/command_bar.h"
 
-static void AppendEscaped(std::string* out, const std::string& text)
+void AppendJsonString(std::string* out, const std::string& text)
 {
     *out += '"';
     for (unsigned char c : text) {
@@ -41,7 +41,7 @@ static void Key(Json& j, const char* name)
 {
     if (j.back() != '{') j += ",";
     j += "\n  ";
-    AppendEscaped(&j, name);
+    AppendJsonString(&j, name);
     j += ": ";
 }
 
@@ -54,7 +54,7 @@ static void Int(Json& j, const char* name, long long value)
 static void Text(Json& j, const char* name, const char16_t* text, int units)
 {
     Key(j, name);
-    AppendEscaped(&j, Utf16Field(text, units));
+    AppendJsonString(&j, Utf16Field(text, units));
 }
 
 static void Colour(Json& j, const char* name, const Rgb& c)
@@ -85,7 +85,7 @@ template <int Units> static void Texts(Json& j, const char* name, const char16_t
     j += "[";
     for (int i = 0; i < count; ++i) {
         if (i) j += ", ";
-        AppendEscaped(&j, Utf16Field(texts[i], Units));
+        AppendJsonString(&j, Utf16Field(texts[i], Units));
     }
     j += "]";
 }
@@ -153,7 +153,7 @@ static void TextAndScript(Json& j)
     Key(j, "fontRecord");
     j += "{\"height\": " + std::to_string(es.fontRecord.height) + "}";
     Key(j, "script");
-    AppendEscaped(&j, ScriptText());
+    AppendJsonString(&j, ScriptText());
     Int(j, "scriptLength", es.scriptLength);
     Int(j, "scriptPos", es.scriptPos);
     Int(j, "savedPos", es.savedPos);
@@ -190,7 +190,7 @@ static void ScenarioFiles(Json& j)
         j += "[";
         for (int i = 0; i < FoundNameSlots && es.foundNames[i][0]; ++i) {
             if (i) j += ", ";
-            AppendEscaped(&j, Utf16Field(es.foundNames[i], NameUnits));
+            AppendJsonString(&j, Utf16Field(es.foundNames[i], NameUnits));
         }
         j += "]";
     }

@@ -7,3 +7,6 @@
 // "menu" (the enabled state of Save, Load and Compile Scenario) and "lookBackButton".
 std::string StateJson();
 bool WriteStateJson(const std::string& path);
+// Appends text (UTF-8) as a JSON string: quoted, with quotes, backslashes and control
+// characters escaped.
+void AppendJsonString(std::string* out, const std::string& text);

@@ -272,3 +272,29 @@ TEST(RenderComposition, SnapshotShowsBaseBmpAtItsPhysicalSize)
     EXPECT_FALSE(ReadPng(folder + "missing.png", &read, &w, &h));
     RemoveFolder(folder);
 }
+
+// The colour frame is copied row by row: it must be the accessor's pixels, every one, on
+// odd sizes and on the physical screen of a rotated display.
+TEST(RenderComposition, ColourSnapshotIsEveryPixelAsTheAccessorReadsIt)
+{
+    InitEngineState();
+    const struct { int screenW, screenH, surfaceW, surfaceH; bool rotated; } cases[] = {
+        {7, 5, 7, 5, false}, {240, 320, 240, 320, false}, {320, 240, 240, 320, true}};
+    uint32_t seed = 12345;
+    for (const auto& c : cases) {
+        if (c.rotated) MakeRotatedTestSurfaces(c.screenW, c.screenH, c.surfaceW, c.surfaceH, 280, 24);
+        else MakeTestSurfaces(c.screenW, c.screenH, 24);
+        for (int64_t i = 0; i < SurfaceBytes(c.screenW, c.screenH, 24); ++i)
+            es.baseBits[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+        std::vector<uint8_t> rgb;
+        BaseBmpToRgb(&rgb);
+        ASSERT_EQ(rgb.size(), static_cast<size_t>(3 * c.screenW * c.screenH));
+        for (int y = 0; y < c.screenH; ++y)
+            for (int x = 0; x < c.screenW; ++x) {
+                int r = -1, g = -1, b = -1;
+                ReadColour(es.baseBits, c.screenW, c.screenH, x, y, &r, &g, &b);
+                const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * c.screenW + x)];
+                ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{r, g, b})) << x << "," << y;
+            }
+    }
+}

@@ -1,0 +1,198 @@
+// tavolin explore PATH --out DIR: the story set up as play sets it up (the same loaders,
+// code page, font and surfaces), every branch played by the story explorer, the result
+// written as story.json, index.html and one PNG a page.
+#include "shell/explore_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/front_end.h"
+#include "platform/image_out.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "scenario/discovery.h"
+#include "shell/display_setup.h"
+#include "shell/story_map.h"
+
+static const char Usage[] =
+    "usage: tavolin explore PATH --out DIR [--max-pages N] [--screen WxH] [--depth N]\n"
+    "                       [--codepage NAME] [--font FILE]\n"
+    "\n"
+    "Plays every branch of the story at PATH (a folder, .tvs or .tvc) without a window:\n"
+    "every choice of every menu, a state met before not played twice. Writes DIR/story.json,\n"
+    "DIR/index.html (a map of the story for a browser) and DIR/pageNNNN.png for each page.\n"
+    "  --out DIR        the folder to write; made when missing\n"
+    "  --max-pages N    stop after N pages (default 10000)\n"
+    "  --screen, --depth, --codepage, --font   as for playing\n"
+    "Exit status: 0 explored, 1 the story has problems or could not be explored, 2 usage.\n";
+
+namespace {
+struct ExploreOptions {
+    std::string path, out, codePage, font;
+    int maxPages = 10000, width = 240, height = 320, depth = 24;
+    bool help = false;
+};
+} // namespace
+
+static bool WholeNumber(const std::string& text, int low, int high, int* value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *value = std::atoi(text.c_str());
+    return *value >= low && *value <= high;
+}
+
+static bool OptionValue(const std::string& option, const std::string& value, ExploreOptions* o)
+{
+    if (option == "--out") return o->out = value, !value.empty();
+    if (option == "--max-pages") return WholeNumber(value, 1, 100000000, &o->maxPages);
+    if (option == "--codepage") return o->codePage = value, !value.empty();
+    if (option == "--font") return o->font = value, !value.empty();
+    if (option == "--depth") return WholeNumber(value, 1, 32, &o->depth) && (32 % o->depth == 0 || o->depth == 24);
+    if (option == "--screen") {
+        size_t x = value.find('x');
+        return x != std::string::npos && WholeNumber(value.substr(0, x), 32, 4096, &o->width) &&
+               WholeNumber(value.substr(x + 1), 32, 4096, &o->height);
+    }
+    return false;
+}
+
+static bool ParseOptions(int argc, char** argv, ExploreOptions* o, std::string* error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o->help = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            std::string option = arg.substr(0, eq);
+            if (eq == std::string::npos && i + 1 >= argc) return *error = option + " needs a value", false;
+            std::string value = eq != std::string::npos ? arg.substr(eq + 1) : argv[++i];
+            if (!OptionValue(option, value, o)) {
+                bool known = option == "--out" || option == "--max-pages" || option == "--codepage" ||
+                             option == "--font" || option == "--depth" || option == "--screen";
+                return *error = known ? "bad value for " + option + ": \"" + value + "\"" : "unknown option " + option,
+                       false;
+            }
+        } else if (o->path.empty() && !arg.empty()) {
+            o->path = arg;
+        } else {
+            return *error = "unexpected argument \"" + arg + "\"", false;
+        }
+    }
+    if (o->help) return true;
+    if (o->path.empty()) *error = "no story PATH";
+    else if (o->out.empty()) *error = "no --out DIR";
+    else return true;
+    return false;
+}
+
+// The settings that reach the services, as play applies them.
+static bool ApplyOptions(const ExploreOptions& o, std::string* error)
+{
+    if (!o.codePage.empty() && !SetDeviceCodePage(o.codePage.c_str()))
+        *error = "unknown code page \"" + o.codePage + "\"";
+    else if (!o.font.empty() && !FileExists(o.font))
+        *error = "no font file \"" + o.font + "\"";
+    else if (!FileExists(o.path))
+        *error = "no such folder or file \"" + o.path + "\"";
+    else {
+        if (!o.font.empty()) SetTextFontFile(o.font);
+        SetDeviceScreen(o.width, o.height, o.depth);
+        return true;
+    }
+    return false;
+}
+
+// The explorer's window takes the set-up on creation and nothing else: the explorer sends
+// the steps itself, the first one included.
+static intptr_t ExploreWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == MsgCreate) SetUpDisplay(window);
+    if (message == MsgClose) PostQuitMessage(0);
+    return 0;
+}
+
+static int windowToken;
+
+bool SetUpStoryToExplore(const std::string& path, Window* window)
+{
+    InstallFrontEnd(HeadlessFrontEnd());
+    SetScenarioArgument(path);
+    SetWindowProc(ExploreWindowProc);
+    *window = reinterpret_cast<Window>(&windowToken);
+    es.mainWindow = *window;
+    SendWindowMessage(*window, MsgCreate, 0, 0);
+    return !QuitPosted(nullptr) && es.picBuf;
+}
+
+static StoryMapInfo MapInfo()
+{
+    StoryMapInfo info;
+    info.file = Utf16ToUtf8(es.scenarioName);
+    info.title = es.scenarioTitle[0] ? Utf16ToUtf8(es.scenarioTitle) : info.file;
+    info.screenWidth = es.screenWidth;
+    info.screenHeight = es.screenHeight;
+    return info;
+}
+
+// Problems found: a page that met one, or a branch that ends in an error or a loop.
+static bool StoryHasProblems(const ExploreResult& result)
+{
+    for (const ExplorePage& page : result.pages)
+        if (!page.problems.empty()) return true;
+    for (const ExploreEnding& ending : result.endings)
+        if (ending.kind == EndingError || ending.kind == EndingLoop) return true;
+    return false;
+}
+
+static int Explore(const ExploreOptions& o)
+{
+    Window window = nullptr;
+    if (!SetUpStoryToExplore(o.path, &window)) return 1;
+    if (!MakeFolders(o.out)) {
+        std::fprintf(stderr, "tavolin: cannot make %s: %s\n", o.out.c_str(), LastOpenError().c_str());
+        return 1;
+    }
+    ExploreSettings settings;
+    settings.maxPages = o.maxPages;
+    settings.pageDone = [&](int page, const std::vector<uint8_t>& rgb, int width, int height) {
+        std::string file = o.out + "/" + PagePngName(page);
+        if (WritePngFast(file, rgb.data(), width, height)) return true;
+        std::fprintf(stderr, "tavolin: cannot write %s\n", file.c_str());
+        return false;
+    };
+    settings.progress = [](int pages, int waiting) {
+        std::fprintf(stderr, "tavolin: explore: %d pages, %d menus with choices left\n", pages, waiting);
+    };
+    ExploreResult result;
+    if (!ExploreStory(window, settings, &result)) return 1;
+    if (!WriteStoryMap(o.out, result, MapInfo())) {
+        std::fprintf(stderr, "tavolin: cannot write the map in %s\n", o.out.c_str());
+        return 1;
+    }
+    std::printf("%d pages, %d ways on, %d endings, %d labels never reached: %s/index.html\n",
+                static_cast<int>(result.pages.size()), static_cast<int>(result.links.size()),
+                static_cast<int>(result.endings.size()), static_cast<int>(result.unreachedLabels.size()), o.out.c_str());
+    if (result.truncated)
+        std::fprintf(stderr, "tavolin: explore stopped at %d pages (--max-pages); some branches are left\n",
+                     o.maxPages);
+    return StoryHasProblems(result) ? 1 : 0;
+}
+
+int ExploreMain(int argc, char** argv)
+{
+    ExploreOptions o;
+    std::string error;
+    if (!ParseOptions(argc, argv, &o, &error) || (!o.help && !ApplyOptions(o, &error))) {
+        std::fprintf(stderr, "tavolin explore: %s (see tavolin explore --help)\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    return Explore(o);
+}

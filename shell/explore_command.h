@@ -1,0 +1,13 @@
+// tavolin explore: every branch of a story played without a window, written as a map.
+#pragma once
+
+#include <string>
+
+#include "platform/window.h"
+
+// argv[0] is "explore". Returns the exit code: 0 explored, 1 the story has problems or
+// could not be explored, 2 a usage error.
+int ExploreMain(int argc, char** argv);
+// Loads the story at path and makes its surfaces as play does, without a window and
+// without the first step; false after its messages (on standard error) when it cannot.
+bool SetUpStoryToExplore(const std::string& path, Window* window);
