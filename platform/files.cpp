@@ -45,6 +45,11 @@ PlatformFile* FileCreate(const std::string& path)
     return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
+PlatformFile* FileCreateNew(const std::string& path)
+{
+    return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+}
+
 bool FileClose(PlatformFile* file)
 {
     if (!file) return false;
@@ -140,6 +145,8 @@ bool IsFolder(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
 std::string ExecutableFolder()
 {

@@ -15,6 +15,9 @@ PlatformFile* FileCreate(const std::string& path);
 // Why the last FileOpenRead or FileCreate failed, as the system says it ("Permission denied").
 std::string LastOpenError();
 void SetLastOpenError(const std::string& reason);
+// Creates a file for writing only when nothing of that name exists, not even a link (so a
+// link planted in a tool's output folder is never followed); null otherwise.
+PlatformFile* FileCreateNew(const std::string& path);
 // Closes the file; false when pending writes could not be completed.
 bool FileClose(PlatformFile* file);
 
@@ -43,6 +46,8 @@ bool FileRemove(const std::string& path);
 // folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 bool IsFolder(const std::string& path);
+// Makes one folder (its parent must exist); false when it cannot be made.
+bool MakeFolder(const std::string& path);
 
 // Folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();

@@ -1,0 +1,114 @@
+// Composing the config and graphic list of an extracted scenario: the text loader's
+// grammar run backwards, value by value.
+#include "scenario/extracted_scenario.h"
+
+#include <cstdio>
+
+static const char* NotWritten = "the folder plays the same, but does not compile back to the same bytes";
+
+std::string ExtractedPictureName(int index)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "pic%02d.bmp", index);
+    return name;
+}
+
+// Characters a config line may hold in any code page the player reads: printable ASCII
+// but the two that Shift-JIS tables turn into yen and overline. Digits first, so that the
+// first spelling found is the plainest.
+static const std::string& SpellingCharacters()
+{
+    static std::string chars;
+    if (chars.empty()) {
+        chars = "0123456789";
+        for (char c = ' '; c < '~'; ++c)
+            if ((c < '0' || c > '9') && c != '\\') chars += c;
+    }
+    return chars;
+}
+
+bool SpellDisplayNumber(int value, std::string* out)
+{
+    if (value >= 0 && value <= 999) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03d", value);
+        *out = digits;
+        return true;
+    }
+    const std::string& chars = SpellingCharacters();
+    auto nonDigit = [](char c) { return c < '0' || c > '9'; };
+    for (int allowed = 1; allowed <= 3; ++allowed)
+        for (char a : chars)
+            for (char b : chars)
+                for (char c : chars) {
+                    if (nonDigit(a) + nonDigit(b) + nonDigit(c) != allowed) continue;
+                    int read = 100 * (a - '0') + 10 * (b - '0') + (c - '0');
+                    if ((read & 0xFFFF) != value) continue;
+                    *out = {a, b, c};
+                    return true;
+                }
+    return false;
+}
+
+static std::string SpellOrWarn(int value, const char* what, std::vector<CompiledProblem>* problems)
+{
+    std::string spelled;
+    if (SpellDisplayNumber(value, &spelled)) return spelled;
+    problems->push_back({CompiledNotAsWritten,
+                         std::string("the display ") + what + " " + std::to_string(value) +
+                             " cannot be spelled in three characters of a config line",
+                         NotWritten});
+    return "999";
+}
+
+static std::string ComposeConfig(const CompiledContents& c, std::vector<CompiledProblem>* problems)
+{
+    std::string config = std::string(ExtractedScriptName) + "\r\n" + ExtractedListName + "\r\n";
+    config += SpellOrWarn(c.width, "width", problems) + "," + SpellOrWarn(c.height, "height", problems) + "\r\n";
+    if (c.level % 17 != 0)
+        problems->push_back({CompiledNotAsWritten,
+                             "the config level " + std::to_string(c.level) +
+                                 " is no hex digit times 17, as config line 4 gives",
+                             NotWritten});
+    config += "0123456789ABCDEF"[c.level / 17];
+    return config + "\r\n";
+}
+
+// "#NN name,x,y" keeps the loader's start values (no transparency, index 255); ",t" sets
+// the flag and the index together.
+static std::string PictureLine(int index, const CompiledPicture& p)
+{
+    char head[8];
+    std::snprintf(head, sizeof head, "#%02d ", index);
+    std::string line = head + ExtractedPictureName(index) + "," + std::to_string(p.x) + "," + std::to_string(p.y);
+    if (p.transparent) line += "," + std::to_string(p.keyIndex);
+    return line + "\r\n";
+}
+
+// Entries up to the last that names a picture; 255 (which names none) keeps the place of
+// an empty one, since entry 0 is always assigned and the next is read only after a digit.
+static std::string SetLine(int index, const uint8_t* entries)
+{
+    int last = -1;
+    for (int e = 0; e < GraphicSetEntries; ++e)
+        if (entries[e] < PictureSlots) last = e;
+    if (last < 0) return "";
+    char head[8];
+    std::snprintf(head, sizeof head, "%%%02d", index);
+    std::string line = head;
+    for (int e = 0; e <= last; ++e) line += " " + std::to_string(entries[e] < PictureSlots ? entries[e] : 255);
+    return line + "\r\n";
+}
+
+void ComposeTextScenario(const CompiledContents& contents, ExtractedScenario* out,
+                         std::vector<CompiledProblem>* problems)
+{
+    out->config = ComposeConfig(contents, problems);
+    std::string& list = out->graphicList;
+    list = "// pictures: #index file,x,y[,transparent palette index]\r\n";
+    for (int i = 0; i < PictureSlots; ++i)
+        if (contents.picture[i].readable) list += PictureLine(i, contents.picture[i]);
+    list += "// graphic sets: %index and up to four pictures (255: none)\r\n";
+    for (int s = 0; s < GraphicSetSlots; ++s) list += SetLine(s, contents.graphicSet[s]);
+    list += "*\r\n";
+}
