@@ -36,17 +36,19 @@ bool SpellDisplayNumber(int value, std::string* out)
         return true;
     }
     const std::string& chars = SpellingCharacters();
-    auto nonDigit = [](char c) { return c < '0' || c > '9'; };
+    auto nonDigit = [](int c) { return c < '0' || c > '9'; };
     for (int allowed = 1; allowed <= 3; ++allowed)
         for (char a : chars)
-            for (char b : chars)
-                for (char c : chars) {
+            for (char b : chars) {
+                // The third character is what is left, in either of the two 16-bit wraps.
+                int left = (value - 100 * (a - '0') - 10 * (b - '0')) & 0xFFFF;
+                for (int c : {left + '0', left - 0x10000 + '0'}) {
+                    if (c < ' ' || c > '~' || chars.find(static_cast<char>(c)) == std::string::npos) continue;
                     if (nonDigit(a) + nonDigit(b) + nonDigit(c) != allowed) continue;
-                    int read = 100 * (a - '0') + 10 * (b - '0') + (c - '0');
-                    if ((read & 0xFFFF) != value) continue;
-                    *out = {a, b, c};
+                    *out = {a, b, static_cast<char>(c)};
                     return true;
                 }
+            }
     return false;
 }
 
