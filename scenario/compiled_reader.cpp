@@ -106,7 +106,10 @@ static void CheckRecordLayout(const CompiledContents& c, std::vector<CompiledPro
         if (!p.readable) return; // already told
         expected = p.bmpAt + p.bmpSize;
     }
-    if (expected != c.fileSize)
+    if (c.fileSize > 0xFFFFFFFFLL)
+        AddProblem(problems, CompiledNotAsWritten, "the file is larger than 4 GiB, which 32-bit offsets cannot reach",
+                   NotWritten);
+    else if (expected != c.fileSize)
         AddProblem(problems, CompiledNotAsWritten,
                    Number(c.fileSize - expected) + " bytes follow the last picture record (at offset " +
                        Number(expected) + ")",
