@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "shell/program_start.h"

@@ -4,44 +4,48 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
-// Little-endian numbers inside a span whose length the caller has checked.
-static int Get16(const uint8_t* at) { return at[0] | (at[1] << 8); }
+static int Get16(const uint8_t* at) { return static_cast<int>(GetLe16(at)); }
+static int64_t Get32(const uint8_t* at) { return GetLe32(at); }
 
-static int64_t Get32(const uint8_t* at)
+// The problems of one file: the player's messages name the file as their text.
+struct Report {
+    std::string path;
+    Problems* problems;
+};
+
+static void AddShown(const Report& r, const char16_t* caption, const std::string& reason)
 {
-    return static_cast<int64_t>(at[0]) | (static_cast<int64_t>(at[1]) << 8) |
-           (static_cast<int64_t>(at[2]) << 16) | (static_cast<int64_t>(at[3]) << 24);
+    AddProblem(r.problems, {Utf8ToUtf16(r.path), caption, r.path, 0, reason, ""});
 }
 
-static void AddProblem(std::vector<CompiledProblem>* problems, CompiledProblemKind kind, const std::string& text,
-                       const std::string& reason)
+// Bytes the player reads past but would never have written: a detail, no message box.
+static void AddNotWritten(const Report& r, const std::string& reason)
 {
-    problems->push_back({kind, text, reason});
+    AddProblem(r.problems, {u"", u"", r.path, 0, reason, "the player's compiler never writes this"});
 }
 
 static std::string Number(int64_t value) { return std::to_string(value); }
 
 // Header, tables and script; false when the player's loader refuses the file.
-static bool ReadHead(const uint8_t* bytes, int64_t size, CompiledContents* c, std::vector<CompiledProblem>* problems)
+static bool ReadHead(const uint8_t* bytes, int64_t size, CompiledContents* c, const Report& r)
 {
-    const char* refused = "the player refuses it: \"File irregal (config)\"";
+    const char16_t* refused = u"File irregal (config)";
     if (size < CompiledScriptAt) {
-        AddProblem(problems, CompiledRefused, "only " + Number(size) + " bytes, shorter than the 820-byte header",
-                   refused);
+        AddShown(r, refused, "only " + Number(size) + " bytes, shorter than the 820-byte header");
         return false;
     }
     if (std::memcmp(bytes, "TVC\0", 4) != 0) {
-        AddProblem(problems, CompiledRefused, "no compiled scenario: it does not start with \"TVC\"", refused);
+        AddShown(r, refused, "no compiled story: it does not start with \"TVC\"");
         return false;
     }
     int64_t length = Get32(bytes + CompiledScriptLengthAt);
     if (length > size - CompiledScriptAt || length > 0x7FFFFFFF) {
-        AddProblem(problems, CompiledRefused,
-                   "the script length " + Number(length) + " runs past the end of the file (" + Number(size) +
-                       " bytes)",
-                   refused);
+        AddShown(r, refused,
+                 "the script length " + Number(length) + " runs past the end of the file (" + Number(size) + " bytes)");
         return false;
     }
     c->fileSize = size;
@@ -56,25 +60,22 @@ static bool ReadHead(const uint8_t* bytes, int64_t size, CompiledContents* c, st
 }
 
 // Picture `index`'s record, checked as the player checks it before drawing.
-static void ReadPicture(const uint8_t* bytes, int64_t size, int index, CompiledContents* c,
-                        std::vector<CompiledProblem>* problems)
+static void ReadPicture(const uint8_t* bytes, int64_t size, int index, CompiledContents* c, const Report& r)
 {
     CompiledPicture& p = c->picture[index];
     p.offset = Get32(bytes + CompiledOffsetTableAt + 4 * index);
     if (p.offset == 0) return;
     int64_t scriptEnd = CompiledScriptAt + static_cast<int64_t>(c->script.size());
     std::string where = "picture " + Number(index) + "'s record at offset " + Number(p.offset);
-    const char* irregal = "the player shows \"File Irregal\" when it draws this picture";
     if (p.offset < scriptEnd || p.offset > size - CompiledRecordHeadBytes) {
-        AddProblem(problems, CompiledPictureBroken,
-                   where + " lies outside the records (" + Number(scriptEnd) + " to " + Number(size) + ")", irregal);
+        AddShown(r, u"File Irregal",
+                 where + " lies outside the records (" + Number(scriptEnd) + " to " + Number(size) + ")");
         return;
     }
     const uint8_t* head = bytes + p.offset;
     p.bmpSize = Get32(head + 6);
     if (p.bmpSize > size - p.offset - CompiledRecordHeadBytes) {
-        AddProblem(problems, CompiledPictureBroken,
-                   where + " holds " + Number(p.bmpSize) + " bytes, past the end of the file", irregal);
+        AddShown(r, u"File Irregal", where + " holds " + Number(p.bmpSize) + " bytes, past the end of the file");
         p.bmpSize = 0;
         return;
     }
@@ -86,78 +87,73 @@ static void ReadPicture(const uint8_t* bytes, int64_t size, int index, CompiledC
     p.bmpAt = p.offset + CompiledRecordHeadBytes;
 }
 
-static const char* NotWritten = "the player's compiler never writes this, so no folder compiles back to these bytes";
-
 // The records one after the other from the end of the script, in increasing picture
 // index, and nothing after the last: the only layout the player's compiler writes.
-static void CheckRecordLayout(const CompiledContents& c, std::vector<CompiledProblem>* problems)
+static void CheckRecordLayout(const CompiledContents& c, const Report& r)
 {
     int64_t expected = CompiledScriptAt + static_cast<int64_t>(c.script.size());
     for (int i = 0; i < PictureSlots; ++i) {
         const CompiledPicture& p = c.picture[i];
         if (p.offset == 0) continue;
         if (p.offset != expected) {
-            AddProblem(problems, CompiledNotAsWritten,
+            AddNotWritten(r,
                        "picture " + Number(i) + "'s record is at offset " + Number(p.offset) + ", not right after the " +
-                           "one before it (" + Number(expected) + ")",
-                       NotWritten);
+                           "one before it (" + Number(expected) + ")");
             return;
         }
         if (!p.readable) return; // already told
         expected = p.bmpAt + p.bmpSize;
     }
     if (c.fileSize > 0xFFFFFFFFLL)
-        AddProblem(problems, CompiledNotAsWritten, "the file is larger than 4 GiB, which 32-bit offsets cannot reach",
-                   NotWritten);
+        AddNotWritten(r, "the file is larger than 4 GiB, which 32-bit offsets cannot reach");
     else if (expected != c.fileSize)
-        AddProblem(problems, CompiledNotAsWritten,
+        AddNotWritten(r,
                    Number(c.fileSize - expected) + " bytes follow the last picture record (at offset " +
-                       Number(expected) + ")",
-                   NotWritten);
+                       Number(expected) + ")");
 }
 
 // Bytes the player's loader passes over but its compiler never writes.
-static void CheckUnwrittenBytes(const CompiledContents& c, std::vector<CompiledProblem>* problems)
+static void CheckUnwrittenBytes(const CompiledContents& c, const Report& r)
 {
     for (int i = 0; i < 7; ++i)
         if (c.reserved[i] != 0) {
-            AddProblem(problems, CompiledNotAsWritten, "reserved header bytes 9 to 15 are not zero", NotWritten);
+            AddNotWritten(r, "reserved header bytes 9 to 15 are not zero");
             break;
         }
     for (int s = 0; s < GraphicSetSlots; ++s)
         for (int e = 0; e < GraphicSetEntries; ++e)
             if (c.graphicSet[s][e] >= PictureSlots && c.graphicSet[s][e] != 255)
-                AddProblem(problems, CompiledNotAsWritten,
+                AddNotWritten(r,
                            "graphic set " + Number(s) + " entry " + Number(e) + " holds " +
-                               Number(c.graphicSet[s][e]) + " (the player reads it as no picture, and writes 255)",
-                           NotWritten);
+                               Number(c.graphicSet[s][e]) + " (the player reads it as no picture, and writes 255)");
     for (int i = 0; i < PictureSlots; ++i) {
         const CompiledPicture& p = c.picture[i];
         if (!p.readable) continue;
         if (p.transparent > 1 || (p.transparent == 0 && p.keyIndex != 255))
-            AddProblem(problems, CompiledNotAsWritten,
+            AddNotWritten(r,
                        "picture " + Number(i) + " has transparency flag " + Number(p.transparent) + " with index " +
-                           Number(p.keyIndex) + " (a graphic list gives flag 0 only with index 255, or flag 1)",
-                       NotWritten);
+                           Number(p.keyIndex) + " (a graphic list gives flag 0 only with index 255, or flag 1)");
     }
 }
 
-bool ReadCompiledContents(const uint8_t* bytes, size_t size, CompiledContents* contents,
-                          std::vector<CompiledProblem>* problems)
+bool ReadCompiledContents(const uint8_t* bytes, size_t size, const std::string& path, CompiledContents* contents,
+                          Problems* problems)
 {
     *contents = CompiledContents();
+    Report r{path, problems};
     int64_t fileSize = static_cast<int64_t>(size);
-    if (!ReadHead(bytes, fileSize, contents, problems)) return false;
-    for (int i = 0; i < PictureSlots; ++i) ReadPicture(bytes, fileSize, i, contents, problems);
-    CheckRecordLayout(*contents, problems);
-    CheckUnwrittenBytes(*contents, problems);
+    if (!ReadHead(bytes, fileSize, contents, r)) return false;
+    for (int i = 0; i < PictureSlots; ++i) ReadPicture(bytes, fileSize, i, contents, r);
+    CheckRecordLayout(*contents, r);
+    CheckUnwrittenBytes(*contents, r);
     return true;
 }
 
 bool ReadCompiledContentsFile(const std::string& path, std::vector<uint8_t>* bytes, CompiledContents* contents,
-                              std::vector<CompiledProblem>* problems)
+                              Problems* problems)
 {
     PlatformFile* file = FileOpenRead(path);
+    bool opened = file != nullptr;
     int64_t size = file ? FileSize(file) : -1;
     bool read = false;
     if (size >= 0 && static_cast<uint64_t>(size) <= SIZE_MAX) {
@@ -167,8 +163,8 @@ bool ReadCompiledContentsFile(const std::string& path, std::vector<uint8_t>* byt
     if (file) FileClose(file);
     if (!read) {
         bytes->clear();
-        AddProblem(problems, CompiledRefused, "cannot be read", "the player shows \"File not Open (config)\"");
+        AddShown({path, problems}, u"File not Open (config)", opened ? "cannot be read whole" : LastOpenError());
         return false;
     }
-    return ReadCompiledContents(bytes->data(), bytes->size(), contents, problems);
+    return ReadCompiledContents(bytes->data(), bytes->size(), path, contents, problems);
 }

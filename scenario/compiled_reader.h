@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "state/problem.h"
 
 // The file's layout: header, graphic set table, picture offset table, script length, then
 // the inverted script and one record (head, then the whole BMP file) per named picture.
@@ -39,26 +40,16 @@ struct CompiledContents {
     CompiledPicture picture[PictureSlots];
 };
 
-enum CompiledProblemKind {
-    CompiledRefused,       // the player refuses the whole file
-    CompiledPictureBroken, // the player shows "File Irregal" when it draws this picture
-    CompiledNotAsWritten,  // plays, but the player's compiler never writes these bytes
-};
+// Reads the bytes of a compiled file named `path` (for the problems). Every read is checked
+// against `size`, and nothing is allocated beyond the script's length, which is checked
+// first. False when the player refuses the file, with its problem ("File irregal (config)").
+// Otherwise true, with a problem for each picture the player cannot draw (captioned "File
+// Irregal", as the player shows it) and, without a caption, each byte its compiler would
+// not have written.
+bool ReadCompiledContents(const uint8_t* bytes, size_t size, const std::string& path, CompiledContents* contents,
+                          Problems* problems);
 
-struct CompiledProblem {
-    CompiledProblemKind kind;
-    std::string text;   // what is wrong, with the offsets involved
-    std::string reason; // the message the player shows for it, or why it matters
-};
-
-// Reads the bytes of a compiled file. Every read is checked against `size`, and nothing is
-// allocated beyond the script's length, which is checked first. False when the player would
-// refuse the file (a CompiledRefused problem says why); true otherwise, with the problems of
-// single pictures and of the layout.
-bool ReadCompiledContents(const uint8_t* bytes, size_t size, CompiledContents* contents,
-                          std::vector<CompiledProblem>* problems);
-
-// The whole file into *bytes (its size, no more), then ReadCompiledContents. False, with a
-// CompiledRefused problem, when it cannot be read.
+// The whole file into *bytes (its size, no more), then ReadCompiledContents. False, with
+// the player's "File not Open (config)" problem, when it cannot be read.
 bool ReadCompiledContentsFile(const std::string& path, std::vector<uint8_t>* bytes, CompiledContents* contents,
-                              std::vector<CompiledProblem>* problems);
+                              Problems* problems);

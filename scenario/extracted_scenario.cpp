@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
-static const char* NotWritten = "the folder plays the same, but does not compile back to the same bytes";
+static void AddUnspelled(const std::string& path, const std::string& reason, Problems* problems)
+{
+    AddProblem(problems, {u"", u"", path, 0, reason, "no config file gives it, so the player's compiler never writes it"});
+}
 
 std::string ExtractedPictureName(int index)
 {
@@ -52,26 +55,24 @@ bool SpellDisplayNumber(int value, std::string* out)
     return false;
 }
 
-static std::string SpellOrWarn(int value, const char* what, std::vector<CompiledProblem>* problems)
+static std::string SpellOrWarn(int value, const char* what, const std::string& path, Problems* problems)
 {
     std::string spelled;
     if (SpellDisplayNumber(value, &spelled)) return spelled;
-    problems->push_back({CompiledNotAsWritten,
-                         std::string("the display ") + what + " " + std::to_string(value) +
-                             " cannot be spelled in three characters of a config line",
-                         NotWritten});
+    AddUnspelled(path,
+                 std::string("the display ") + what + " " + std::to_string(value) +
+                     " cannot be spelled in three characters of a config line (999 is written)",
+                 problems);
     return "999";
 }
 
-static std::string ComposeConfig(const CompiledContents& c, std::vector<CompiledProblem>* problems)
+static std::string ComposeConfig(const CompiledContents& c, const std::string& path, Problems* problems)
 {
     std::string config = std::string(ExtractedScriptName) + "\r\n" + ExtractedListName + "\r\n";
-    config += SpellOrWarn(c.width, "width", problems) + "," + SpellOrWarn(c.height, "height", problems) + "\r\n";
+    config += SpellOrWarn(c.width, "width", path, problems) + "," + SpellOrWarn(c.height, "height", path, problems) +
+              "\r\n";
     if (c.level % 17 != 0)
-        problems->push_back({CompiledNotAsWritten,
-                             "the config level " + std::to_string(c.level) +
-                                 " is no hex digit times 17, as config line 4 gives",
-                             NotWritten});
+        AddUnspelled(path, "the config level " + std::to_string(c.level) + " is no hex digit times 17", problems);
     config += "0123456789ABCDEF"[c.level / 17];
     return config + "\r\n";
 }
@@ -102,10 +103,10 @@ static std::string SetLine(int index, const uint8_t* entries)
     return line + "\r\n";
 }
 
-void ComposeTextScenario(const CompiledContents& contents, ExtractedScenario* out,
-                         std::vector<CompiledProblem>* problems)
+void ComposeTextScenario(const CompiledContents& contents, const std::string& path, ExtractedScenario* out,
+                         Problems* problems)
 {
-    out->config = ComposeConfig(contents, problems);
+    out->config = ComposeConfig(contents, path, problems);
     std::string& list = out->graphicList;
     list = "// pictures: #index file,x,y[,transparent palette index]\r\n";
     for (int i = 0; i < PictureSlots; ++i)

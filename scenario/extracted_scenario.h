@@ -17,12 +17,11 @@ struct ExtractedScenario {
     std::string graphicList; // the graphic list's bytes
 };
 
-// Composes both files. Values no text file can give (a display size or level that config
-// lines cannot spell, transparency a graphic list cannot set) come back as
-// CompiledNotAsWritten problems, written as near as they go. Pictures whose record is not
-// readable get no line.
-void ComposeTextScenario(const CompiledContents& contents, ExtractedScenario* out,
-                         std::vector<CompiledProblem>* problems);
+// Composes both files. A display size or level that no config line gives comes back as a
+// problem without a caption (about `path`, the compiled file), written as near as it goes.
+// Pictures whose record is not readable get no line.
+void ComposeTextScenario(const CompiledContents& contents, const std::string& path, ExtractedScenario* out,
+                         Problems* problems);
 
 // Three characters that config line 3 reads as `value` (16 bits, as the compiled file keeps
 // it): its digits when it has three, otherwise printable ASCII whose codes minus '0' add up

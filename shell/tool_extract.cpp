@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
@@ -60,10 +61,13 @@ static std::string InFolder(const std::string& folder, const std::string& name)
     return folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
-static std::string ProblemLine(const std::string& file, const CompiledProblem& problem)
+// A problem the player would show in a box is an error; one it passes over, a warning.
+static std::string ProblemLine(const Problem& problem)
 {
-    return file + ": " + (problem.kind == CompiledNotAsWritten ? "warning: " : "error: ") + problem.text + "; " +
-           problem.reason;
+    std::string line = problem.file + (problem.caption.empty() ? ": warning: " : ": error: ") + problem.reason;
+    if (!problem.caption.empty()) line += " (the player shows \"" + Utf16ToUtf8(problem.caption.c_str()) + "\")";
+    if (!problem.hint.empty()) line += " (" + problem.hint + ")";
+    return line;
 }
 
 // The folder exists (made now if need be) and is a folder; false with the reason.
@@ -117,11 +121,11 @@ int ExtractCompiled(const std::string& file, const std::string& folder, bool for
 {
     std::vector<uint8_t> bytes;
     CompiledContents contents;
-    std::vector<CompiledProblem> problems;
+    Problems problems;
     bool read = ReadCompiledContentsFile(file, &bytes, &contents, &problems);
     ExtractedScenario scenario;
-    if (read) ComposeTextScenario(contents, &scenario, &problems);
-    for (const CompiledProblem& problem : problems) errors->push_back(ProblemLine(file, problem));
+    if (read) ComposeTextScenario(contents, file, &scenario, &problems);
+    for (const Problem& problem : problems) errors->push_back(ProblemLine(problem));
     if (!read) return 1;
 
     std::vector<OutputFile> outputs = {
@@ -134,6 +138,8 @@ int ExtractCompiled(const std::string& file, const std::string& folder, bool for
         if (p.readable) outputs.push_back({ExtractedPictureName(i), bytes.data() + p.bmpAt, static_cast<size_t>(p.bmpSize)});
     }
     int code = WriteOutputs(folder, outputs, force, errors);
+    if (code == 0 && !problems.empty())
+        errors->push_back(folder + ": warning: written, but it does not compile back to " + file + " byte for byte");
     return problems.empty() ? code : 1;
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fields.h"
+#include "state/fields.h"
 #include "platform/codepage.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
@@ -194,61 +194,72 @@ void PutWord32(std::string* bytes, size_t at, unsigned value)
 
 size_t RecordOf(const std::string& bytes, int index) { return Word32(bytes, 416 + 4 * index); }
 
+// What the player does with a damaged file: refuses it, cannot draw one picture, or
+// plays it although its compiler would never have written it.
+enum Kind { Refused, PictureBroken, NotWritten };
+
+Kind KindOf(const Problem& problem)
+{
+    if (problem.caption == u"File irregal (config)") return Refused;
+    return problem.caption.empty() ? NotWritten : PictureBroken;
+}
+
 // A player-written file changed in one way, and the problem the reader or the composer
 // must report for it (refusals stop before any picture is read).
 struct Damage {
     const char* name;
     std::function<void(std::string*)> change;
-    CompiledProblemKind kind;
+    Kind kind;
     const char* says;
 };
 
 std::vector<Damage> Damages()
 {
     return {
-        {"shorter than the header", [](std::string* f) { f->resize(819); }, CompiledRefused, "820-byte header"},
-        {"no magic", [](std::string* f) { (*f)[1] = 'X'; }, CompiledRefused, "does not start"},
+        {"shorter than the header", [](std::string* f) { f->resize(819); }, Refused, "820-byte header"},
+        {"no magic", [](std::string* f) { (*f)[1] = 'X'; }, Refused, "does not start"},
         {"script past the end", [](std::string* f) { PutWord32(f, 816, static_cast<unsigned>(f->size())); },
-         CompiledRefused, "script length"},
-        {"script length over 2 GiB", [](std::string* f) { PutWord32(f, 816, 0x80000000u); }, CompiledRefused,
+         Refused, "script length"},
+        {"script length over 2 GiB", [](std::string* f) { PutWord32(f, 816, 0x80000000u); }, Refused,
          "script length"},
         {"record past the end", [](std::string* f) { PutWord32(f, 416 + 4 * 7, static_cast<unsigned>(f->size() - 9)); },
-         CompiledPictureBroken, "lies outside"},
-        {"record inside the script", [](std::string* f) { PutWord32(f, 416 + 4 * 1, 821); }, CompiledPictureBroken,
+         PictureBroken, "lies outside"},
+        {"record inside the script", [](std::string* f) { PutWord32(f, 416 + 4 * 1, 821); }, PictureBroken,
          "lies outside"},
         {"BMP longer than the file", [](std::string* f) { PutWord32(f, RecordOf(*f, 7) + 6, 0xFFFFFFF0u); },
-         CompiledPictureBroken, "past the end of the file"},
-        {"a byte after the records", [](std::string* f) { f->push_back('x'); }, CompiledNotAsWritten,
+         PictureBroken, "past the end of the file"},
+        {"a byte after the records", [](std::string* f) { f->push_back('x'); }, NotWritten,
          "1 bytes follow the last picture record"},
         {"two indices share a record", [](std::string* f) { PutWord32(f, 416 + 4 * 2, Word32(*f, 416 + 4 * 1)); },
-         CompiledNotAsWritten, "not right after"},
+         NotWritten, "not right after"},
         {"records out of order",
          [](std::string* f) {
              unsigned one = Word32(*f, 416 + 4 * 1);
              PutWord32(f, 416 + 4 * 1, Word32(*f, 416 + 4 * 9));
              PutWord32(f, 416 + 4 * 9, one);
          },
-         CompiledNotAsWritten, "not right after"},
-        {"reserved header byte", [](std::string* f) { (*f)[12] = 1; }, CompiledNotAsWritten, "reserved"},
-        {"set entry 150", [](std::string* f) { (*f)[16 + 4 * 1 + 3] = static_cast<char>(150); }, CompiledNotAsWritten,
+         NotWritten, "not right after"},
+        {"reserved header byte", [](std::string* f) { (*f)[12] = 1; }, NotWritten, "reserved"},
+        {"set entry 150", [](std::string* f) { (*f)[16 + 4 * 1 + 3] = static_cast<char>(150); }, NotWritten,
          "set 1 entry 3 holds 150"},
-        {"transparency flag 2", [](std::string* f) { (*f)[RecordOf(*f, 1) + 4] = 2; }, CompiledNotAsWritten,
+        {"transparency flag 2", [](std::string* f) { (*f)[RecordOf(*f, 1) + 4] = 2; }, NotWritten,
          "flag 2"},
-        {"index without the flag", [](std::string* f) { (*f)[RecordOf(*f, 1) + 5] = 7; }, CompiledNotAsWritten,
+        {"index without the flag", [](std::string* f) { (*f)[RecordOf(*f, 1) + 5] = 7; }, NotWritten,
          "flag 0 with index 7"},
-        {"level no config line gives", [](std::string* f) { (*f)[8] = 5; }, CompiledNotAsWritten, "config level 5"},
-        {"width no config line spells", [](std::string* f) { (*f)[4] = 0x30, (*f)[5] = 0x75; }, CompiledNotAsWritten,
+        {"level no config line gives", [](std::string* f) { (*f)[8] = 5; }, NotWritten, "config level 5"},
+        {"width no config line spells", [](std::string* f) { (*f)[4] = 0x30, (*f)[5] = 0x75; }, NotWritten,
          "width 30000"},
     };
 }
 
-std::vector<CompiledProblem> ProblemsOf(const std::string& bytes, bool* read)
+Problems ProblemsOf(const std::string& bytes, bool* read)
 {
     CompiledContents contents;
-    std::vector<CompiledProblem> problems;
-    *read = ReadCompiledContents(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents, &problems);
+    Problems problems;
+    *read = ReadCompiledContents(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "d.tvc", &contents,
+                                 &problems);
     ExtractedScenario scenario;
-    if (*read) ComposeTextScenario(contents, &scenario, &problems);
+    if (*read) ComposeTextScenario(contents, "d.tvc", &scenario, &problems);
     return problems;
 }
 
@@ -263,12 +274,13 @@ TEST_F(ToolExtract, ReaderNamesEachDamageAndNothingInAPlayerWrittenFile)
     for (const Damage& damage : Damages()) {
         std::string bytes = good;
         damage.change(&bytes);
-        std::vector<CompiledProblem> problems = ProblemsOf(bytes, &read);
-        EXPECT_EQ(read, damage.kind != CompiledRefused) << damage.name;
+        Problems problems = ProblemsOf(bytes, &read);
+        EXPECT_EQ(read, damage.kind != Refused) << damage.name;
         bool found = false;
-        for (const CompiledProblem& p : problems)
-            found = found || (p.kind == damage.kind && p.text.find(damage.says) != std::string::npos);
-        EXPECT_TRUE(found) << damage.name << ": " << (problems.empty() ? "no problem" : problems[0].text);
+        for (const Problem& p : problems)
+            found = found || (KindOf(p) == damage.kind && p.reason.find(damage.says) != std::string::npos &&
+                              p.file == "d.tvc");
+        EXPECT_TRUE(found) << damage.name << ": " << (problems.empty() ? "no problem" : problems[0].reason);
     }
 }
 
@@ -286,9 +298,9 @@ TEST_F(ToolExtract, DamagedFilesEndWithOneAndSayWhy)
         TavolinRun run = Extract(ShellQuoted(root + "d.tvc"));
         EXPECT_EQ(run.code, 1) << damage.name;
         EXPECT_NE(run.err.find(damage.says), std::string::npos) << damage.name << ": " << run.err;
-        EXPECT_NE(run.err.find(damage.kind == CompiledNotAsWritten ? ": warning: " : ": error: "), std::string::npos);
-        EXPECT_EQ(fs::exists(out), damage.kind != CompiledRefused) << damage.name;
-        if (damage.kind == CompiledPictureBroken) {
+        EXPECT_NE(run.err.find(damage.kind == NotWritten ? ": warning: " : ": error: "), std::string::npos);
+        EXPECT_EQ(fs::exists(out), damage.kind != Refused) << damage.name;
+        if (damage.kind == PictureBroken) {
             EXPECT_TRUE(fs::exists(out + "/pic02.bmp")) << damage.name;
             EXPECT_FALSE(fs::exists(out + "/pic07.bmp") && fs::exists(out + "/pic01.bmp")) << damage.name;
         }
