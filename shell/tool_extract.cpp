@@ -81,13 +81,18 @@ static bool ReadyFolder(const std::string& folder, std::vector<std::string>* err
 }
 
 // Writes one file, replacing what is there only under force: the old entry is removed
-// (a link, not what it points at) and the new file is created where nothing is.
-static bool WriteOutput(const std::string& path, const OutputFile& out, bool force)
+// (a link, not what it points at) and the new file is created where nothing is. False
+// with the reason.
+static bool WriteOutput(const std::string& path, const OutputFile& out, bool force, std::string* reason)
 {
     if (force) FileRemove(path);
     PlatformFile* file = FileCreateNew(path);
-    if (!file) return false;
+    if (!file) {
+        *reason = LastOpenError();
+        return false;
+    }
     bool written = FileWrite(file, out.data, out.size);
+    *reason = "the bytes could not all be written";
     return FileClose(file) && written;
 }
 
@@ -106,8 +111,9 @@ static int WriteOutputs(const std::string& folder, const std::vector<OutputFile>
     if (clash) return 1;
     for (const OutputFile& out : outputs) {
         std::string path = InFolder(folder, out.name);
-        if (!WriteOutput(path, out, force)) {
-            errors->push_back(path + ": error: cannot be written");
+        std::string reason;
+        if (!WriteOutput(path, out, force, &reason)) {
+            errors->push_back(path + ": error: cannot be written: " + reason);
             return 1;
         }
     }

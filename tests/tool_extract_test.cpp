@@ -331,6 +331,14 @@ TEST_F(ToolExtract, ExistingFilesAreReplacedOnlyWithForce)
     EXPECT_FALSE(fs::is_symlink(out + "/graphics.lst"));
     EXPECT_EQ(ReadBytes(out + "/script.txt"), Stories()[0].script);
     EXPECT_TRUE(fs::exists(out + "/pic07.bmp"));
+
+    // Not even --force removes a folder in the way.
+    fs::remove(out + "/pic09.bmp");
+    fs::create_directory(out + "/pic09.bmp");
+    TavolinRun blocked = Extract("--force " + ShellQuoted(tvc) + " " + ShellQuoted(out));
+    EXPECT_EQ(blocked.code, 1);
+    EXPECT_NE(blocked.err.find("pic09.bmp: error: cannot be written: "), std::string::npos) << blocked.err;
+    EXPECT_TRUE(fs::is_directory(out + "/pic09.bmp"));
 }
 
 TEST_F(ToolExtract, WithoutDirItWritesBesideTheFileAndNowhereElse)
