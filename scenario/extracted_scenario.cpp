@@ -17,15 +17,17 @@ std::string ExtractedPictureName(int index)
 }
 
 // Characters a config line may hold in any code page the player reads: printable ASCII
-// but the two that Shift-JIS tables turn into yen and overline. Digits first, so that the
-// first spelling found is the plainest.
+// but the two that Shift-JIS tables turn into yen and overline ('\\' and '~').
+static bool IsSpelling(int c) { return c >= ' ' && c <= '}' && c != '\\'; }
+
+// The spelling characters, digits first, so that the first spelling found is the plainest.
 static const std::string& SpellingCharacters()
 {
     static std::string chars;
     if (chars.empty()) {
         chars = "0123456789";
-        for (char c = ' '; c < '~'; ++c)
-            if ((c < '0' || c > '9') && c != '\\') chars += c;
+        for (int c = ' '; c <= '}'; ++c)
+            if (IsSpelling(c) && (c < '0' || c > '9')) chars += static_cast<char>(c);
     }
     return chars;
 }
@@ -38,6 +40,8 @@ bool SpellDisplayNumber(int value, std::string* out)
         *out = digits;
         return true;
     }
+    // Three spelling characters read as 111 * (' ' - '0') at the least, 111 * ('}' - '0') at most.
+    if (value > 111 * ('}' - '0') && value - 0x10000 < 111 * (' ' - '0')) return false;
     const std::string& chars = SpellingCharacters();
     auto nonDigit = [](int c) { return c < '0' || c > '9'; };
     for (int allowed = 1; allowed <= 3; ++allowed)
@@ -46,8 +50,7 @@ bool SpellDisplayNumber(int value, std::string* out)
                 // The third character is what is left, in either of the two 16-bit wraps.
                 int left = (value - 100 * (a - '0') - 10 * (b - '0')) & 0xFFFF;
                 for (int c : {left + '0', left - 0x10000 + '0'}) {
-                    if (c < ' ' || c > '~' || chars.find(static_cast<char>(c)) == std::string::npos) continue;
-                    if (nonDigit(a) + nonDigit(b) + nonDigit(c) != allowed) continue;
+                    if (!IsSpelling(c) || nonDigit(a) + nonDigit(b) + nonDigit(c) != allowed) continue;
                     *out = {a, b, static_cast<char>(c)};
                     return true;
                 }
