@@ -229,7 +229,7 @@ static int Play(const Settings& s)
 int ProgramMain(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return CheckTool(argc - 1, argv + 1);
-    if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return ExtractMain(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return ExtractTool(argc - 1, argv + 1);
     Settings s;
     std::string error;
     if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {

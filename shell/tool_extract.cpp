@@ -169,7 +169,7 @@ static bool ParseExtractArguments(int argc, char** argv, bool* help, bool* force
     return error->empty();
 }
 
-int ExtractMain(int argc, char** argv)
+int ExtractTool(int argc, char** argv)
 {
     bool help = false, force = false;
     std::vector<std::string> paths;

@@ -6,7 +6,7 @@
 
 // The subcommand: argv[0] is "extract". Returns the exit code: 0 written, 1 problems
 // found or nothing written, 2 usage.
-int ExtractMain(int argc, char** argv);
+int ExtractTool(int argc, char** argv);
 
 // The folder used when none is given: beside the file, its name without ".tvc" followed by
 // "-extracted" (story.tvc -> story-extracted).
