@@ -45,6 +45,11 @@ PlatformFile* FileCreate(const std::string& path)
     return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
+PlatformFile* FileCreateNew(const std::string& path)
+{
+    return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+}
+
 bool FileClose(PlatformFile* file)
 {
     if (!file) return false;
@@ -156,6 +161,7 @@ bool MakeFolders(const std::string& path)
     SetLastOpenError(std::strerror(ENOTDIR));
     return false;
 }
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
 std::string ExecutableFolder()
 {

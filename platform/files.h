@@ -15,6 +15,9 @@ PlatformFile* FileCreate(const std::string& path);
 // Why the last FileOpenRead or FileCreate failed, as the system says it ("Permission denied").
 std::string LastOpenError();
 void SetLastOpenError(const std::string& reason);
+// Creates a file for writing only when nothing of that name exists, not even a link (so a
+// link planted in a tool's output folder is never followed); null otherwise.
+PlatformFile* FileCreateNew(const std::string& path);
 // Closes the file; false when pending writes could not be completed.
 bool FileClose(PlatformFile* file);
 
@@ -46,6 +49,8 @@ bool IsFolder(const std::string& path);
 // Makes the folder and any missing folders above it; true when it exists afterwards.
 // On failure LastOpenError() says why.
 bool MakeFolders(const std::string& path);
+// Makes one folder (its parent must exist); false when it cannot be made.
+bool MakeFolder(const std::string& path);
 
 // Folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();

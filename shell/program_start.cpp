@@ -27,6 +27,7 @@
 #include "shell/resources.h"
 #include "shell/state_json.h"
 #include "shell/tool_check.h"
+#include "shell/tool_extract.h"
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
@@ -34,6 +35,7 @@ static const char Usage[] =
     "       tavolin --compile PATH\n"
     "       tavolin check [--json] PATH  (see tavolin check --help)\n"
     "       tavolin explore PATH --out DIR   (see tavolin explore --help)\n"
+    "       tavolin extract [--force] FILE.tvc [DIR]   (see tavolin extract --help)\n"
     "\n"
     "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
     "  --screen WxH     the device screen in pixels (default 240x320)\n"
@@ -231,6 +233,7 @@ int ProgramMain(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return CheckTool(argc - 1, argv + 1);
     // The tools are subcommands with options of their own.
     if (argc > 1 && std::strcmp(argv[1], "explore") == 0) return ExploreMain(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return ExtractTool(argc - 1, argv + 1);
     Settings s;
     std::string error;
     if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+
 #include "state/engine_state.h"
 #include "render/surfaces.h"
 
@@ -136,4 +138,22 @@ void SetTestScript(const std::string& bytes)
     std::memcpy(es.script, bytes.data(), bytes.size());
     es.scriptLength = static_cast<int>(bytes.size());
     es.scriptPos = 0;
+}
+
+std::string ShellQuoted(const std::string& path)
+{
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TavolinRun RunTavolin(const std::string& args)
+{
+    std::string folder = MakeTempFolder();
+    std::string out = folder + "stdout.txt", err = folder + "stderr.txt";
+    std::string command = ShellQuoted(TAVOLIN_BINARY) + " " + args + " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
+    int status = std::system(command.c_str());
+    TavolinRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+    RemoveFolder(folder);
+    return run;
 }

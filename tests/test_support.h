@@ -27,6 +27,15 @@ bool WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// The built player run with `args` (quoted as a shell needs them), both streams captured.
+struct TavolinRun {
+    int code; // exit code, or -1 when the program did not exit normally
+    std::string out, err;
+};
+TavolinRun RunTavolin(const std::string& args);
+// A path in single quotes for RunTavolin's command line.
+std::string ShellQuoted(const std::string& path);
+
 // A BMP fixture. pixels holds width x height values, top line first: palette indices for
 // 1, 2, 4 and 8 bits, 0xRRGGBB for other depths (24 bits: three bytes; 16 and 32: the
 // value's low bytes). palette entries are 0xRRGGBB.

@@ -19,19 +19,6 @@
 
 namespace {
 
-struct CheckRun {
-    int code;
-    std::string out, err;
-};
-
-CheckRun RunTavolin(const std::string& args)
-{
-    std::string out = ::testing::TempDir() + "check_out.txt", err = ::testing::TempDir() + "check_err.txt";
-    std::string command = std::string("'") + TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
-}
-
 void Put16(std::string* b, int v) { b->push_back(char(v & 0xFF)), b->push_back(char(v >> 8 & 0xFF)); }
 void Put32(std::string* b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
 
@@ -190,7 +177,7 @@ TEST(CheckTool, CleanStoryHasNoFindings)
 {
     ScenarioFolder folder;
     WriteStory(folder, {});
-    CheckRun run = RunTavolin("check '" + folder.path + "'");
+    TavolinRun run = RunTavolin("check '" + folder.path + "'");
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "");
 }
@@ -201,7 +188,7 @@ TEST(CheckTool, EachFaultIsFoundAtItsLine)
         SCOPED_TRACE(c.name);
         ScenarioFolder folder;
         WriteStory(folder, c.files);
-        CheckRun run = RunTavolin("check '" + folder.path + "'");
+        TavolinRun run = RunTavolin("check '" + folder.path + "'");
         EXPECT_EQ(run.code, c.code) << run.out << run.err;
         std::vector<std::string> lines = OutputLines(run.out);
         for (const std::string& expected : c.expected) {
@@ -253,7 +240,7 @@ TEST(CheckTool, PlayerPrintsTheDetailsOfAStoryThatLoadsWrong)
         SCOPED_TRACE(c.name);
         ScenarioFolder folder;
         WriteStory(folder, c.files);
-        CheckRun run = RunTavolin("--headless --events down '" + folder.path + "'");
+        TavolinRun run = RunTavolin("--headless --events down '" + folder.path + "'");
         std::vector<std::string> lines = OutputLines(run.err);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "tavolin: " + folder.path + c.detail), lines.end())
             << run.err;
@@ -265,7 +252,7 @@ TEST(CheckTool, PlayerPrintsTheDetailsOfAStoryThatLoadsWrong)
 TEST(CheckTool, DemoChecksClean)
 {
     for (const char* options : {"", "--json "}) {
-        CheckRun run = RunTavolin(std::string("check ") + options + "'" TAVOLIN_SOURCE_DIR "/examples/demo'");
+        TavolinRun run = RunTavolin(std::string("check ") + options + "'" TAVOLIN_SOURCE_DIR "/examples/demo'");
         EXPECT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_EQ(run.out, *options ? "[]\n" : "");
     }
@@ -277,7 +264,7 @@ TEST(CheckTool, UsageAndHelp)
     EXPECT_EQ(RunTavolin("check --bogus /").code, 2);
     EXPECT_EQ(RunTavolin("check /no/such/story").code, 2);
     EXPECT_EQ(RunTavolin("check --codepage NO-SUCH-PAGE /").code, 2);
-    CheckRun help = RunTavolin("check --help");
+    TavolinRun help = RunTavolin("check --help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("usage: tavolin check"), std::string::npos);
     EXPECT_NE(RunTavolin("--help").out.find("tavolin check"), std::string::npos);
@@ -355,8 +342,8 @@ TEST(CheckTool, JsonHoldsTheSameFindingsAsTheLines)
 {
     ScenarioFolder folder;
     WriteStory(folder, {{"s.txt", Lines({"%g05", "Say \"hi\" \\ there.", "%jtXYZ", "%tBBB"})}});
-    CheckRun text = RunTavolin("check '" + folder.path + "'");
-    CheckRun json = RunTavolin("check --json '" + folder.path + "'");
+    TavolinRun text = RunTavolin("check '" + folder.path + "'");
+    TavolinRun json = RunTavolin("check --json '" + folder.path + "'");
     EXPECT_EQ(json.code, text.code);
     JsonReader reader{json.out};
     auto items = reader.Array();
@@ -380,7 +367,7 @@ TEST(CheckTool, CompiledStoryIsCheckedFromItsOwnBytes)
     WriteStory(folder, {{"s.txt", Lines({"%g05", "Hi.", "%n", "%jtXYZ"})}});
     ASSERT_EQ(RunTavolin("--compile '" + folder.path + "story.tvs'").code, 0);
     std::remove((folder.path + "s.txt").c_str());
-    CheckRun run = RunTavolin("check '" + folder.path + "story.tvc'");
+    TavolinRun run = RunTavolin("check '" + folder.path + "story.tvc'");
     EXPECT_EQ(run.code, 1);
     std::string script = folder.path + "story.tvc (script):";
     EXPECT_NE(run.out.find(script + "1:3: error: graphic set 05 is not defined"), std::string::npos) << run.out;
