@@ -168,9 +168,12 @@ static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int6
 {
     if (from >= to) return;
     if (painter.key >= 0) {
+        // A transparent pixel is stored into a sink instead of being branched over:
+        // in noisy pictures the branch would be mispredicted half the time.
+        uint8_t sink[4];
         for (int64_t j = from; j < to; ++j, out += 3) {
             int i = PaletteIndex(row, j, Bits);
-            if (i != painter.key) std::memcpy(out, &painter.pixels[i], 3);
+            std::memcpy(i != painter.key ? out : sink, &painter.pixels[i], 3);
         }
         return;
     }
@@ -178,12 +181,17 @@ static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int6
     std::memcpy(out, &painter.pixels[PaletteIndex(row, to - 1, Bits)], 3);
 }
 
+// Palette pixels of columns [from, to) into levels from surface pixel n on; transparent
+// ones go to a sink, as on the colour path.
 template <int Bits>
 static void PaletteRowGrey(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, int64_t n)
 {
+    using namespace surface_detail;
+    uint8_t sink = 0;
     for (int64_t j = from; j < to; ++j, ++n) {
         int i = PaletteIndex(row, j, Bits);
-        if (i != painter.key) PutLevelAt(es.picBuf, n, painter.levels[i]);
+        uint8_t& byte = i != painter.key ? es.picBuf[n >> 2] : sink;
+        byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (painter.levels[i] & 3) << levelShift[n & 3]);
     }
 }
 
