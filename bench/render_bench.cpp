@@ -30,14 +30,6 @@ static uint8_t* NewBytes(int64_t count, unsigned seed)
     return bytes;
 }
 
-static void FreeSurfaces()
-{
-    std::free(es.baseBits);
-    std::free(es.picBuf);
-    std::free(es.textBits);
-    InitEngineState();
-}
-
 // The handheld's surfaces at `depth` (2: grey), random picture and screen; in the rotated
 // display the screen is 320 x 240 and the surface turned onto it.
 static void MakeScreen(int depth, bool rotated)
@@ -94,7 +86,7 @@ static void BM_Compose(benchmark::State& state)
         ApplyTextMask(nullptr, 0, 0, Width, Height);
         benchmark::DoNotOptimize(es.baseBits[0]);
     }
-    FreeSurfaces();
+    InitEngineState(); // frees the surfaces
 }
 BENCHMARK(BM_Compose)
     ->Args({0, 0, 1})
@@ -152,7 +144,7 @@ static void BM_DecodeBmp(benchmark::State& state)
     }
     if (!ShownMessages().empty()) state.SkipWithError("the picture was refused");
     FileRemove(folder + name);
-    FreeSurfaces();
+    InitEngineState(); // frees the surfaces
 }
 BENCHMARK(BM_DecodeBmp)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->ArgName("bits")->Unit(benchmark::kMicrosecond);
 
