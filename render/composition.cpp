@@ -59,13 +59,40 @@ static void ForEachTurnedColumn(int x0, int y0, int x1, int y1, Column column)
     }
 }
 
+// Transposes the 4 x 4 levels of four mask bytes (b0 in the top byte): byte c of the result
+// (from the top) holds column c of the four bytes, b0's field first.
+static uint32_t TransposeLevels(uint32_t word)
+{
+    uint32_t t = ((word >> 6) ^ word) & 0x00CC00CCu;
+    word ^= t ^ (t << 6);
+    t = ((word >> 12) ^ word) & 0x0000F0F0u;
+    return word ^ t ^ (t << 12);
+}
+
+// Levels of a 2-bit layer whose rows all start a byte (a width that is a multiple of 4),
+// turned: for the four columns of x & ~3, the byte of screen pixels 4g .. 4g + 3 of each
+// column, made from four layer bytes at once.
+using TurnedLevels = uint8_t[4][TurnTile / 4];
+
+static void TurnLevels(const uint8_t* bits, int x, const int64_t* rowAt, int count, TurnedLevels& out)
+{
+    const int64_t at = (x & ~3) >> 2;
+    for (int g = 0; 4 * g + 4 <= count; ++g) {
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) word = word << 8 | bits[(rowAt[4 * g + i] >> 2) + at];
+        word = TransposeLevels(word);
+        for (int c = 0; c < 4; ++c) out[c][g] = static_cast<uint8_t>(word >> (24 - 8 * c));
+    }
+}
+
 // Writes every logical point of `layer` (picBuf's format) into baseBmp through the
 // rotated mapping; on the grey path four screen pixels that share a byte are one store.
 static void TurnLayerOntoScreen(const uint8_t* layer)
 {
     using namespace surface_detail;
-    const bool grey = GreyPath();
+    const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
     uint8_t* base = es.baseBits;
+    TurnedLevels turned;
     ForEachTurnedColumn(0, 0, es.surfaceWidth, es.surfaceHeight, [&](int x, int64_t to0, const int64_t* rowAt, int count) {
         if (!grey) {
             int k = 0;
@@ -87,15 +114,24 @@ static void TurnLayerOntoScreen(const uint8_t* layer)
             int64_t n = rowAt[k] + x;
             return (layer[n >> 2] >> levelShift[n & 3]) & 3;
         };
-        auto onePixel = [&](int k) {
-            int64_t to = to0 + k;
-            base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | levelAt(k) << levelShift[to & 3]);
+        auto put = [&](int64_t to, int level) {
+            base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | level << levelShift[to & 3]);
         };
         int k = 0;
-        for (; k < count && ((to0 + k) & 3); ++k) onePixel(k);
-        for (; k + 4 <= count; k += 4)
-            base[(to0 + k) >> 2] = static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3));
-        for (; k < count; ++k) onePixel(k);
+        if (wholeBytes) {
+            if ((x & 3) == 0 || x == 0) TurnLevels(layer, x, rowAt, count, turned);
+            for (; k + 4 <= count; k += 4) {
+                const uint8_t v = turned[x & 3][k / 4];
+                if (((to0 + k) & 3) == 0) base[(to0 + k) >> 2] = v;
+                else
+                    for (int i = 0; i < 4; ++i) put(to0 + k + i, (v >> levelShift[i]) & 3);
+            }
+        } else {
+            for (; k < count && ((to0 + k) & 3); ++k) put(to0 + k, levelAt(k));
+            for (; k + 4 <= count; k += 4)
+                base[(to0 + k) >> 2] = static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3));
+        }
+        for (; k < count; ++k) put(to0 + k, levelAt(k));
     });
 }
 
@@ -345,11 +381,12 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
 
 // Ink through the rotated mapping. Four neighbouring screen pixels are four logical rows
 // of one column: their mask levels make one mask byte, blended as InkBytes blends (on the
-// grey path once the screen pixel starts a byte).
+// grey path when the four share a screen byte). When every row starts a mask byte (a width
+// that is a multiple of 4), the bytes of four columns come from four mask bytes at once.
 static void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colour)
 {
     using namespace surface_detail;
-    const bool grey = GreyPath();
+    const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
     const InkLanes& lanes = Lanes();
     uint8_t ink[12];
     for (int i = 0; i < 12; i += 3)
@@ -358,30 +395,41 @@ static void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colo
     const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
+    auto inkPixel = [&](int64_t to) {
+        if (grey) base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | (level & 3) << levelShift[to & 3]);
+        else std::memcpy(base + 3 * to, ink, 3);
+    };
+    // Screen pixels to .. to + 3 by mask byte v (its first field for pixel to).
+    auto inkFour = [&](int64_t to, uint8_t v) {
+        if (!grey) {
+            InkFour(base + 3 * to, lanes.colour[v], ink);
+        } else if ((to & 3) == 0) {
+            uint8_t& byte = base[to >> 2];
+            byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                if (((v >> levelShift[i]) & 3) == 0) inkPixel(to + i);
+        }
+    };
+    TurnedLevels turned;
     ForEachTurnedColumn(x0, y0, x1, y1, [&](int x, int64_t to0, const int64_t* rowAt, int count) {
         auto levelAt = [&](int k) {
             int64_t n = rowAt[k] + x;
             return (mask[n >> 2] >> levelShift[n & 3]) & 3;
         };
-        auto onePixel = [&](int k) {
-            if (levelAt(k) != 0) return;
-            int64_t to = to0 + k;
-            if (grey) base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | (level & 3) << levelShift[to & 3]);
-            else std::memcpy(base + 3 * to, ink, 3);
-        };
         int k = 0;
-        if (grey)
-            for (; k < count && ((to0 + k) & 3); ++k) onePixel(k);
-        for (; k + 4 <= count; k += 4) {
-            const uint8_t v = static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3));
-            if (grey) {
-                uint8_t& byte = base[(to0 + k) >> 2];
-                byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
-            } else {
-                InkFour(base + 3 * (to0 + k), lanes.colour[v], ink);
-            }
+        if (wholeBytes) {
+            if ((x & 3) == 0 || x == x0) TurnLevels(mask, x, rowAt, count, turned);
+            for (; k + 4 <= count; k += 4) inkFour(to0 + k, turned[x & 3][k / 4]);
+        } else {
+            if (grey)
+                for (; k < count && ((to0 + k) & 3); ++k)
+                    if (levelAt(k) == 0) inkPixel(to0 + k);
+            for (; k + 4 <= count; k += 4)
+                inkFour(to0 + k, static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3)));
         }
-        for (; k < count; ++k) onePixel(k);
+        for (; k < count; ++k)
+            if (levelAt(k) == 0) inkPixel(to0 + k);
     });
 }
 
