@@ -160,6 +160,21 @@ static void PutLevelAt(uint8_t* bits, int64_t n, int level)
     byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (level & 3) << levelShift[n & 3]);
 }
 
+// Calls `pixel` with the palette index of every column of [from, to) in turn. Whole
+// bytes are taken apart with fixed shifts; only the columns at the ends go one by one.
+template <int Bits, typename Pixel>
+static void ForEachIndex(const uint8_t* row, int64_t from, int64_t to, Pixel pixel)
+{
+    constexpr int perByte = 8 / Bits, mask = (1 << Bits) - 1;
+    int64_t j = from;
+    for (; j < to && j % perByte; ++j) pixel(PaletteIndex(row, j, Bits));
+    for (; j + perByte <= to; j += perByte) {
+        const int byte = row[j / perByte];
+        for (int p = 0; p < perByte; ++p) pixel((byte >> (8 - Bits * (p + 1))) & mask);
+    }
+    for (; j < to; ++j) pixel(PaletteIndex(row, j, Bits));
+}
+
 // Palette pixels of columns [from, to) into colour pixels from `out` on. Without a
 // transparent index each pixel is one 4-byte store whose spare byte the next pixel
 // overwrites, and the last one is stored as 3 bytes.
@@ -171,13 +186,16 @@ static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int6
         // A transparent pixel is stored into a sink instead of being branched over:
         // in noisy pictures the branch would be mispredicted half the time.
         uint8_t sink[4];
-        for (int64_t j = from; j < to; ++j, out += 3) {
-            int i = PaletteIndex(row, j, Bits);
+        ForEachIndex<Bits>(row, from, to, [&](int i) {
             std::memcpy(i != painter.key ? out : sink, &painter.pixels[i], 3);
-        }
+            out += 3;
+        });
         return;
     }
-    for (int64_t j = from; j < to - 1; ++j, out += 3) std::memcpy(out, &painter.pixels[PaletteIndex(row, j, Bits)], 4);
+    ForEachIndex<Bits>(row, from, to - 1, [&](int i) {
+        std::memcpy(out, &painter.pixels[i], 4);
+        out += 3;
+    });
     std::memcpy(out, &painter.pixels[PaletteIndex(row, to - 1, Bits)], 3);
 }
 
@@ -188,11 +206,11 @@ static void PaletteRowGrey(const RowPainter& painter, const uint8_t* row, int64_
 {
     using namespace surface_detail;
     uint8_t sink = 0;
-    for (int64_t j = from; j < to; ++j, ++n) {
-        int i = PaletteIndex(row, j, Bits);
+    ForEachIndex<Bits>(row, from, to, [&](int i) {
         uint8_t& byte = i != painter.key ? es.picBuf[n >> 2] : sink;
         byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (painter.levels[i] & 3) << levelShift[n & 3]);
-    }
+        ++n;
+    });
 }
 
 // Draws columns [from, to) of one row at surface line sy, column j landing at x + j; the
