@@ -5,6 +5,9 @@
 // back (the earlier page replayed over the LookBack background) onto every page of the demo.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -204,5 +207,12 @@ int main(int argc, char** argv)
     for (int end = 2; end <= ends; ++end)
         budgets.push_back({"demo: LookBack step back from page end " + std::to_string(end),
                            "BM_LookBackStepBack/pageEnd:" + std::to_string(end), 300});
-    return RunWithRatios(argc, argv, {}, budgets);
+    int status = RunWithRatios(argc, argv, {}, budgets);
+    // Everything above played in this process (headless, the real font), benchmark
+    // library included: an upper bound of the player's own peak.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-58s %7.1fMB %7.0fMB  %s\n", "peak resident memory of this run (headless)", usage.ru_maxrss / 1024.0, 40.0,
+                usage.ru_maxrss <= 40 * 1024 ? "met" : "MISSED");
+    return status;
 }
