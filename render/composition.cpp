@@ -327,14 +327,35 @@ static const InkLanes& Lanes()
     return lanes;
 }
 
+// Four colour pixels of ink, as the first 8 and the last 4 of their 12 bytes (values, so
+// that they stay in registers: stores into the surfaces may alias any byte in memory).
+struct InkPattern {
+    uint8_t bytes[12];
+    uint64_t low;
+    uint32_t high;
+};
+
+static InkPattern MakeInkPattern(const Rgb& colour)
+{
+    InkPattern ink;
+    for (int i = 0; i < 12; i += 3) {
+        ink.bytes[i] = static_cast<uint8_t>(colour.b);
+        ink.bytes[i + 1] = static_cast<uint8_t>(colour.g);
+        ink.bytes[i + 2] = static_cast<uint8_t>(colour.r);
+    }
+    std::memcpy(&ink.low, ink.bytes, 8);
+    std::memcpy(&ink.high, ink.bytes + 8, 4);
+    return ink;
+}
+
 // Inks the four colour pixels at `p` by their lanes: one 8-byte and one 4-byte blend, which
 // never overlap the next four pixels (a vector store would, and stall the next load).
-static void InkFour(uint8_t* p, const uint8_t* lane, const uint8_t* ink)
+static void InkFour(uint8_t* p, const uint8_t* lane, uint64_t ink8, uint32_t ink4)
 {
-    uint64_t keep8, ink8, old8;
-    uint32_t keep4, ink4, old4;
-    std::memcpy(&keep8, lane, 8), std::memcpy(&ink8, ink, 8), std::memcpy(&old8, p, 8);
-    std::memcpy(&keep4, lane + 8, 4), std::memcpy(&ink4, ink + 8, 4), std::memcpy(&old4, p + 8, 4);
+    uint64_t keep8, old8;
+    uint32_t keep4, old4;
+    std::memcpy(&keep8, lane, 8), std::memcpy(&old8, p, 8);
+    std::memcpy(&keep4, lane + 8, 4), std::memcpy(&old4, p + 8, 4);
     old8 = (old8 & ~keep8) | (ink8 & keep8);
     old4 = (old4 & ~keep4) | (ink4 & keep4);
     std::memcpy(p, &old8, 8), std::memcpy(p + 8, &old4, 4);
@@ -348,12 +369,9 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
     const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
     const bool grey = GreyPath();
     const InkLanes& lanes = Lanes();
-    uint8_t ink[12];
-    for (int i = 0; i < 12; i += 3) {
-        ink[i] = static_cast<uint8_t>(colour.b);
-        ink[i + 1] = static_cast<uint8_t>(colour.g);
-        ink[i + 2] = static_cast<uint8_t>(colour.r);
-    }
+    const InkPattern ink = MakeInkPattern(colour);
+    const uint64_t ink8 = ink.low;
+    const uint32_t ink4 = ink.high;
     const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
@@ -371,7 +389,7 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
                 uint8_t& byte = base[n >> 2];
                 byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
             } else {
-                InkFour(base + 3 * n, lanes.colour[v], ink);
+                InkFour(base + 3 * n, lanes.colour[v], ink8, ink4);
             }
             n += 4;
         }
@@ -388,21 +406,20 @@ static void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colo
     using namespace surface_detail;
     const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
     const InkLanes& lanes = Lanes();
-    uint8_t ink[12];
-    for (int i = 0; i < 12; i += 3)
-        ink[i] = static_cast<uint8_t>(colour.b), ink[i + 1] = static_cast<uint8_t>(colour.g),
-        ink[i + 2] = static_cast<uint8_t>(colour.r);
+    const InkPattern ink = MakeInkPattern(colour);
+    const uint64_t ink8 = ink.low;
+    const uint32_t ink4 = ink.high;
     const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
     auto inkPixel = [&](int64_t to) {
         if (grey) base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | (level & 3) << levelShift[to & 3]);
-        else std::memcpy(base + 3 * to, ink, 3);
+        else std::memcpy(base + 3 * to, ink.bytes, 3);
     };
     // Screen pixels to .. to + 3 by mask byte v (its first field for pixel to).
     auto inkFour = [&](int64_t to, uint8_t v) {
         if (!grey) {
-            InkFour(base + 3 * to, lanes.colour[v], ink);
+            InkFour(base + 3 * to, lanes.colour[v], ink8, ink4);
         } else if ((to & 3) == 0) {
             uint8_t& byte = base[to >> 2];
             byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
