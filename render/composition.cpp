@@ -33,8 +33,8 @@ static int64_t LayerBytes()
     return SurfaceBytes(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24);
 }
 
-// Logical points per side of a tile of the quarter turn: 16 rows of the layer become
-// 16 neighbouring pixels of each screen row.
+// Logical rows per tile of the quarter turn: they become that many neighbouring pixels of
+// each screen row.
 static constexpr int TurnTile = 32;
 
 // The rotated mapping in tiles of TurnTile logical rows: for every column x of
@@ -119,7 +119,7 @@ static void TurnLayerOntoScreen(const uint8_t* layer)
         };
         int k = 0;
         if (wholeBytes) {
-            if ((x & 3) == 0 || x == 0) TurnLevels(layer, x, rowAt, count, turned);
+            if ((x & 3) == 0) TurnLevels(layer, x, rowAt, count, turned);
             for (; k + 4 <= count; k += 4) {
                 const uint8_t v = turned[x & 3][k / 4];
                 if (((to0 + k) & 3) == 0) base[(to0 + k) >> 2] = v;
