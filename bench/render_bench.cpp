@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/ratios.h"
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "engine/graphic_sets.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "render/composition.h"
-#include "render/pictures.h"
 #include "render/surfaces.h"
 
 static constexpr int Width = 240, Height = 320;

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "bench/ratios.h"
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"
+#include "tests/story_fixture.h"
 
 static int windowToken;
 static Window BenchWindow() { return reinterpret_cast<Window>(&windowToken); }
@@ -44,12 +45,7 @@ static std::string StartStory(const std::string& story, const std::string& scena
     for (const auto& entry : std::filesystem::directory_iterator(story))
         if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string());
     SetMessagePrinting(false);
-    InitEngineState();
-    SetDeviceScreen(240, 320, 24);
-    SetScenarioArgument(folder + scenario);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = BenchWindow();
-    SendWindowMessage(BenchWindow(), MsgCreate, 0, 0);
+    StartStoryInProcess(folder + scenario, BenchWindow());
     return folder;
 }
 

@@ -1,18 +1,20 @@
 // The script interpreter: the command table, labels and the fresh start of a script.
 #include "engine/interpreter.h"
 
-#include <set>
 #include <string>
 
 #include <string>
 
-#include "engine/fields.h"
+#include "state/fields.h"
 #include "engine/page_history.h"
 #include "engine/script_reader.h"
+#include "engine/story_problems.h"
+#include "engine/visited_states.h"
+#include "platform/codepage.h"
 #include "engine/text_window.h"
 #include "render/composition.h"
 #include "render/page_cursor.h"
-#include "render/pictures.h"
+#include "engine/graphic_sets.h"
 
 // A line that does not stop the run.
 static constexpr int RunOn = -1;
@@ -47,12 +49,6 @@ static int CopyText(char16_t* dest, int capacity, const Line& line, int from, ch
         if (kept < capacity - 1) dest[kept++] = line.units[pos];
     dest[kept] = 0;
     return pos;
-}
-
-static void CopyLabel(char16_t* dest, const Line& line, int pos)
-{
-    for (int i = 0; i < 3; ++i) dest[i] = At(line, pos + i);
-    dest[3] = 0;
 }
 
 static void InfoText(const Line& line)
@@ -135,7 +131,7 @@ static int Jump(Window window, const Line& line, int* jumps)
     case u's': return OfferChoices(window, line);
     case u't': {
         char16_t label[LabelUnits];
-        CopyLabel(label, line, 3);
+        CopyLabel(label, line.units, line.length, 3);
         ++*jumps;
         JumpToLabel(label);
         return RunOn;
@@ -158,14 +154,14 @@ static void DefineChoice(const Line& line)
     int slot = Digit(line, 2);
     if (!IsSlot(slot)) return;
     int comma = CopyText(es.choiceText[slot], ChoiceTextUnits, line, 4, u',');
-    CopyLabel(es.choiceLabel[slot], line, comma + 1);
+    CopyLabel(es.choiceLabel[slot], line.units, line.length, comma + 1);
 }
 
 static void SetVariable(const Line& line)
 {
     int slot = Digit(line, 2);
     if (!IsSlot(slot)) return;
-    CopyLabel(es.variableLabel[slot], line, 4);
+    CopyLabel(es.variableLabel[slot], line.units, line.length, 4);
     es.choiceText[slot][0] = 0;
 }
 
@@ -236,22 +232,20 @@ static int RunLine(Window window, const char16_t* units, int* jumps)
     return RunOn;
 }
 
-// Ends a run that cannot go on: the rest of the script is out of reach.
-static int ScriptError(const char16_t* text)
+// The script's line (1-based) that holds byte `pos`.
+static int ScriptLineAt(int pos)
 {
-    ShowMessageBox(text, u"Script Error");
-    es.scriptPos = es.scriptLength;
-    return StopWait;
+    int line = 1;
+    for (int i = 0; i < pos && i < es.scriptLength; ++i) line += es.script[i] == '\n';
+    return line;
 }
 
-// Within one run the way on from a jump depends only on where it lands and on the
-// variables, so landing twice at the same place with the same variables means the run
-// goes round for ever: it is stopped at once, not after MaxJumpsPerRun laps of drawing.
-static bool JumpedHereBefore(std::set<std::u16string>* seen)
+// Ends a run that cannot go on: the rest of the script is out of reach.
+static int ScriptError(const char16_t* text, int at, const std::string& reason)
 {
-    std::u16string key(reinterpret_cast<const char16_t*>(&es.scriptPos), sizeof es.scriptPos / sizeof(char16_t));
-    key.append(&es.variableLabel[0][0], sizeof es.variableLabel / sizeof(char16_t));
-    return !seen->insert(key).second;
+    ReportStoryProblems({{text, u"Script Error", "", ScriptLineAt(at), reason, ""}});
+    es.scriptPos = es.scriptLength;
+    return StopWait;
 }
 
 int RunScript(Window window)
@@ -264,15 +258,18 @@ int RunScript(Window window)
     StopCursor(window);
     char16_t units[ScriptLineUnits];
     int jumps = 0;
-    std::set<std::u16string> jumpedTo;
+    // Landing twice at the same place with the same variables within one run means the run
+    // goes round for ever: it is stopped at once, not after MaxJumpsPerRun laps of drawing.
+    VisitedStates jumpedTo;
     // Running out of script is a wait that no step can end: the story is over.
     while (es.scriptPos < es.scriptLength) {
         ReadScriptLine(units);
         int before = jumps;
         int code = RunLine(window, units, &jumps);
         if (code != RunOn) return code;
-        if (jumps >= MaxJumpsPerRun || (jumps != before && JumpedHereBefore(&jumpedTo)))
-            return ScriptError(u"Script loops without stopping");
+        if (jumps >= MaxJumpsPerRun || (jumps != before && VisitedBefore(&jumpedTo)))
+            return ScriptError(u"Script loops without stopping", es.scriptPos - 1,
+                               "the script jumps round a loop with no stop (%w, %n or %js) in it");
     }
     return StopWait;
 }
@@ -289,7 +286,8 @@ void JumpToLabel(const char16_t* label)
     }
     std::u16string text = u"Label not found: ";
     text.append(label, 3);
-    ScriptError(text.c_str());
+    std::u16string name(label, 3);
+    ScriptError(text.c_str(), es.scriptPos - 1, "no line %t" + Utf16ToUtf8(name.c_str()) + " defines the label");
 }
 
 void ResetScript()

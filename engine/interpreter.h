@@ -1,7 +1,7 @@
 // The script interpreter: runs the story from scriptPos to its next stop.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 // Runs lines until a command stops the run; returns a StopCode.
 int RunScript(Window window);

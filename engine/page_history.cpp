@@ -8,10 +8,11 @@
 #include <string>
 
 #include "engine/interpreter.h"
+#include "engine/visited_states.h"
 #include "engine/text_window.h"
 #include "render/composition.h"
 #include "render/page_cursor.h"
-#include "render/pictures.h"
+#include "engine/graphic_sets.h"
 #include "render/surfaces.h"
 
 // A replay that never meets its end (a save file for an edited script, a jump loop
@@ -59,36 +60,16 @@ static void StartReplayAt(int k)
 // (a replay never selects a choice), so meeting the same stop with the same variables
 // twice means it is going round a loop that never reaches its end: give up at once
 // rather than after MaxReplayRuns runs of drawing.
-typedef std::set<std::u16string> ReplayStops;
-
-static bool StopSeenBefore(ReplayStops* seen)
-{
-    std::u16string key(reinterpret_cast<const char16_t*>(&es.scriptPos), sizeof es.scriptPos / sizeof(char16_t));
-    key.append(&es.variableLabel[0][0], sizeof es.variableLabel / sizeof(char16_t));
-    return !seen->insert(key).second;
-}
-
-static bool ReplayMustStop(int code, int runs, ReplayStops* seen)
+static bool ReplayMustStop(int code, int runs, VisitedStates* seen)
 {
     return code == StopRestarted || es.scriptPos >= es.scriptLength || runs >= MaxReplayRuns ||
-           StopSeenBefore(seen);
-}
-
-static void FillLookBackBackground()
-{
-    if (!es.baseBits) return;
-    if (GreyPath()) {
-        FillScreenLevels(es.baseBits, es.greyLookBackBackground);
-    } else {
-        const Rgb& c = es.lookBackBackground;
-        FillScreenColour(es.baseBits, c.r, c.g, c.b);
-    }
+           VisitedBefore(seen);
 }
 
 // Runs the page at lookBackIndex to its end; the newest page ends where play stood.
 static void ReplayPage(Window window)
 {
-    ReplayStops seen;
+    VisitedStates seen;
     int code = RunScript(window);
     for (int runs = 1; code != StopPageEnd; runs++) {
         if (es.lookBackIndex == es.historyLength && es.scriptPos >= es.savedPos) {
@@ -125,7 +106,7 @@ static void EnterLookBack()
 // so no run may record it again; recordPending ends as the page's last stop leaves it.
 static void ReplayToSavedPos(Window window)
 {
-    ReplayStops seen;
+    VisitedStates seen;
     for (int runs = 1;; runs++) {
         es.recordPending = 0;
         int code = RunScript(window);

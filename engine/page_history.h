@@ -1,7 +1,7 @@
 // Page history and LookBack.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 enum LookBackKind { LookBackBack = 0, LookBackForward = 1, LookBackEnter = 2, LookBackLeave = 3 };
 

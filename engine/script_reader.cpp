@@ -1,7 +1,7 @@
 // The script reader: one line of device-code-page bytes at a time, as UTF-16.
 #include "engine/script_reader.h"
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 
 // Bytes a line keeps; the rest of a longer line is skipped up to its CR LF.

@@ -1,7 +1,7 @@
 // The text window: story text laid out block by block, and the text font.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 // Draws one block of text below the page's text (text non-null), or clears the page (null).
 void DrawTextBlock(Window window, const char16_t* text);

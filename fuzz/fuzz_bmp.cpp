@@ -2,7 +2,8 @@
 // first byte.
 #include "fuzz/fuzz_support.h"
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,7 +1,8 @@
 // A compiled scenario file: loaded, played a few steps, and every picture drawn.
 #include "fuzz/fuzz_support.h"
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

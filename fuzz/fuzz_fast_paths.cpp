@@ -6,10 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/files.h"
-#include "platform/window.h"
 #include "render/composition.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
@@ -48,23 +47,21 @@ void Check(bool same)
     if (!same) std::abort();
 }
 
-void CheckDecoding(const std::vector<uint8_t>& bmp, int x, int y)
+void CheckDecoding(const std::vector<uint8_t>& bmp, int key, int x, int y)
 {
     const std::vector<uint8_t> before = pic;
-    const bool refused = !reference::DecodeBmp(bmp, 3, x, y);
+    const bool refused = !reference::DecodeBmp(bmp, key, x, y);
     const std::vector<uint8_t> expected = Pixels(pic.data(), es.surfaceWidth, es.surfaceHeight);
     pic = before;
     es.picBuf = pic.data();
     WriteFuzzFile("p.bmp", bmp.data(), bmp.size());
-    ClearShownMessages();
     PictureSource source;
     source.file = FileOpenRead(FuzzFolder() + "p.bmp");
     if (!source.file) return;
     source.size = FileSize(source.file);
-    source.x = x, source.y = y;
-    DecodeBmp(&source, 3);
+    const BmpOutcome outcome = DecodeBmp(PictureBytes(&source), x, y, key);
     FileClose(source.file);
-    Check(refused == !ShownMessages().empty());
+    Check(refused == (outcome == BmpRefused));
     Check(Pixels(pic.data(), es.surfaceWidth, es.surfaceHeight) == expected);
 }
 
@@ -86,7 +83,6 @@ void CheckComposition(int left, int top, int right, int bottom)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8) return 0;
-    SetMessagePrinting(false);
     InitEngineState();
     std::seed_seq seed(data, data + size);
     std::mt19937 random(seed);
@@ -98,10 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     es.rotated = kind == 1;
     es.rotationPivot = static_cast<int>(data[5]) - 8;
     MakeSurfaces(w, h, pw, ph, random);
-    es.pictureTransparent[3] = data[6] & 1;
-    es.pictureKeyIndex[3] = data[7];
+    const int key = data[6] & 1 ? data[7] : -1;
     const int x = static_cast<int8_t>(data[3]) / 2, y = static_cast<int8_t>(data[4]) / 2;
-    CheckDecoding(std::vector<uint8_t>(data + 8, data + size), x, y);
+    CheckDecoding(std::vector<uint8_t>(data + 8, data + size), key, x, y);
 
     es.displayMode = data[6] >> 1 & 3;
     es.lookBackMode = kind != 2 && (data[6] & 8);

@@ -2,7 +2,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "shell/command_bar.h"
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/window.h"
 
 static const char script[] =

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"

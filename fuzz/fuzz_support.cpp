@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/window.h"

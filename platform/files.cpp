@@ -7,24 +7,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 struct PlatformFile {
     int fd;
 };
 
+static std::string lastOpenError;
+
 static PlatformFile* Wrap(int fd)
 {
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        lastOpenError = std::strerror(errno);
+        return nullptr;
+    }
     return new PlatformFile{fd};
 }
 
 PlatformFile* FileOpenRead(const std::string& path)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+    if (stat(path.c_str(), &st) != 0) return Wrap(-1);
+    if (S_ISDIR(st.st_mode)) {
+        lastOpenError = "is a folder";
+        return nullptr;
+    }
     return Wrap(open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
+
+std::string LastOpenError() { return lastOpenError; }
+void SetLastOpenError(const std::string& reason) { lastOpenError = reason; }
 
 PlatformFile* FileCreate(const std::string& path)
 {
@@ -80,6 +94,19 @@ bool FileWrite(PlatformFile* file, const void* buffer, size_t count)
 }
 
 bool FileFlush(PlatformFile* file) { return file && fsync(file->fd) == 0; }
+
+static std::string TemporaryFor(const std::string& path) { return path + ".tmp"; }
+
+PlatformFile* BeginFileReplace(const std::string& path) { return FileCreate(TemporaryFor(path)); }
+
+bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written)
+{
+    bool ok = written && FileFlush(file);
+    ok = FileClose(file) && ok;
+    ok = ok && FileRename(TemporaryFor(path), path);
+    if (!ok) FileRemove(TemporaryFor(path));
+    return ok;
+}
 
 bool FileExists(const std::string& path)
 {

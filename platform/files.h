@@ -12,6 +12,9 @@ struct PlatformFile;
 PlatformFile* FileOpenRead(const std::string& path);
 // Creates a file for writing, replacing any file of that name; null on failure.
 PlatformFile* FileCreate(const std::string& path);
+// Why the last FileOpenRead or FileCreate failed, as the system says it ("Permission denied").
+std::string LastOpenError();
+void SetLastOpenError(const std::string& reason);
 // Closes the file; false when pending writes could not be completed.
 bool FileClose(PlatformFile* file);
 
@@ -24,6 +27,13 @@ size_t FileRead(PlatformFile* file, void* buffer, size_t count);
 bool FileWrite(PlatformFile* file, const void* buffer, size_t count);
 // Pushes written data to the disk (fsync); false on failure.
 bool FileFlush(PlatformFile* file);
+
+// A file written whole or not at all: the bytes go to a temporary file beside `path`,
+// which replaces `path` only once it is complete and on the disk.
+PlatformFile* BeginFileReplace(const std::string& path);
+// Flushes, closes and renames when `written`; otherwise (or when any of that fails)
+// removes the temporary file and leaves `path` as it was. True when `path` was replaced.
+bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written);
 
 bool FileExists(const std::string& path);
 bool FileRename(const std::string& from, const std::string& to); // replaces `to` atomically

@@ -1,4 +1,4 @@
-// The headless driver's events and frames, and the switch between it and the SDL window.
+// The headless driver: scripted events, frames kept for shots, message boxes on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -6,7 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/image_out.h"
-#include "platform/sdl_front_end.h"
+#include "platform/front_end.h"
 #include "platform/window.h"
 
 // The page cursor's blink timer, the only timer the player runs.
@@ -151,11 +151,7 @@ static bool HeadlessNextEvent(InputEvent* event)
     return false;
 }
 
-bool NextEvent(InputEvent* event)
-{
-    if (CurrentFrontEnd() == FrontEndSdl) return SdlNextEvent(event);
-    return HeadlessNextEvent(event);
-}
+bool NextEvent(InputEvent* event) { return CurrentFrontEnd().nextEvent(event); }
 
 void PresentFrame(const uint8_t* rgb, int width, int height)
 {
@@ -165,7 +161,7 @@ void PresentFrame(const uint8_t* rgb, int width, int height)
         lastFrameWidth = width;
         lastFrameHeight = height;
     }
-    if (CurrentFrontEnd() == FrontEndSdl) SdlPresentFrame(rgb, width, height);
+    CurrentFrontEnd().presentFrame(rgb, width, height);
 }
 
 void LastPresentedFrame(const uint8_t** rgb, int* width, int* height)
@@ -174,3 +170,33 @@ void LastPresentedFrame(const uint8_t** rgb, int* width, int* height)
     *width = lastFrameWidth;
     *height = lastFrameHeight;
 }
+
+static bool printMessages = true;
+void SetMessagePrinting(bool on) { printMessages = on; }
+
+// One line per box, with line feeds written as \n, so scripts can read it.
+static std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    return line;
+}
+
+static void HeadlessMessageBox(const std::string& text, const std::string& caption)
+{
+    if (printMessages) std::fprintf(stderr, "message: %s: %s\n", OneLine(caption).c_str(), OneLine(text).c_str());
+}
+
+static void HeadlessPresent(const uint8_t*, int, int) {}
+static void HeadlessStartTimer(int, int) {}
+static void HeadlessStopTimer(int) {}
+static void HeadlessBringToFront() {}
+
+static const FrontEnd headlessTable = {HeadlessNextEvent, HeadlessPresent, HeadlessMessageBox,
+                                       HeadlessStartTimer, HeadlessStopTimer, HeadlessBringToFront};
+
+const FrontEnd* HeadlessFrontEnd() { return &headlessTable; }

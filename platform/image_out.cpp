@@ -5,18 +5,29 @@
 
 #include <cstring>
 
-bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height)
+static bool WritePixels(const std::string& path, const uint8_t* pixels, int width, int height, bool alpha)
 {
-    if (!rgb || width <= 0 || height <= 0) return false;
+    if (!pixels || width <= 0 || height <= 0) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb, 3 * width, nullptr) != 0;
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    int stride = (alpha ? 4 : 3) * width;
+    bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr) != 0;
     png_image_free(&image);
     return ok;
+}
+
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height)
+{
+    return WritePixels(path, rgb, width, height, false);
+}
+
+bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height)
+{
+    return WritePixels(path, rgba, width, height, true);
 }
 
 bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height)

@@ -7,6 +7,8 @@
 
 // Writes width x height RGB pixels (3 bytes each, rows top first) as a PNG file.
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
+// The same with 4 bytes a pixel, the fourth its opacity (the installed icons).
+bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
 // Reads a PNG file of any colour type as RGB pixels (3 bytes each, rows top first);
 // transparency is laid over black. False when the file cannot be read.
 bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height);

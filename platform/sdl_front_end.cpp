@@ -1,7 +1,5 @@
 // The SDL2 window: the device screen enlarged by a whole factor, the mouse as the stylus,
 // the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else.
-#include "platform/sdl_front_end.h"
-
 #include <SDL.h>
 
 #include <atomic>
@@ -10,11 +8,11 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/front_end.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 
-static int requestedScale = 0;
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
@@ -35,9 +33,7 @@ struct TimerSlot {
 };
 static TimerSlot timerSlots[4];
 
-void SdlSetScale(int scale) { requestedScale = scale; }
-
-void SdlShowMessageBox(const std::string& text, const std::string& caption)
+static void SdlShowMessageBox(const std::string& text, const std::string& caption)
 {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
@@ -68,7 +64,7 @@ static Uint32 TimerExpired(Uint32 interval, void* param)
     return interval;
 }
 
-void SdlStopTimer(int id)
+static void SdlStopTimer(int id)
 {
     TimerSlot* slot = SlotFor(id);
     if (!slot) return;
@@ -79,7 +75,7 @@ void SdlStopTimer(int id)
     slot->queued = false;
 }
 
-void SdlStartTimer(int id, int periodMs)
+static void SdlStartTimer(int id, int periodMs)
 {
     SdlStopTimer(id);
     TimerSlot* slot = SlotFor(id);
@@ -88,21 +84,20 @@ void SdlStartTimer(int id, int periodMs)
     slot->sdlId = SDL_AddTimer(static_cast<Uint32>(periodMs > 0 ? periodMs : 1), TimerExpired, slot);
 }
 
-void SdlRequestRaise()
+static void SdlRequestRaise()
 {
     SDL_Event event = {};
     event.type = raiseEventType;
     SDL_PushEvent(&event);
 }
 
-void SdlBringToFront()
+static void SdlBringToFront()
 {
     if (window) SDL_RaiseWindow(window);
 }
 
 static int ChooseScale()
 {
-    if (requestedScale > 0) return requestedScale;
     if (WindowScale() > 0) return WindowScale();
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -123,7 +118,7 @@ static void SetIcon()
     SDL_FreeSurface(surface);
 }
 
-bool SdlOpenWindow(int width, int height)
+static bool SdlOpenWindow(int width, int height)
 {
     if (renderer) return true;
     deviceWidth = width;
@@ -171,7 +166,7 @@ static bool EnsureWindow(int width, int height)
     return !failed;
 }
 
-void SdlPresentFrame(const uint8_t* rgb, int width, int height)
+static void SdlPresentFrame(const uint8_t* rgb, int width, int height)
 {
     if (!EnsureWindow(width, height)) return;
     if (!texture || width != textureWidth || height != textureHeight) {
@@ -278,7 +273,7 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
     return false;
 }
 
-bool SdlNextEvent(InputEvent* event)
+static bool SdlNextEvent(InputEvent* event)
 {
     if (!pending.empty()) {
         *event = pending.front();
@@ -291,3 +286,8 @@ bool SdlNextEvent(InputEvent* event)
         if (Translate(sdl, event)) return true;
     return false;
 }
+
+static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox,
+                                  SdlStartTimer, SdlStopTimer, SdlBringToFront};
+
+const FrontEnd* SdlFrontEnd() { return &sdlTable; }

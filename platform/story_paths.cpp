@@ -81,6 +81,9 @@ bool ResolveStoryPath(const char16_t* programDir, const char16_t* name, std::str
 PlatformFile* OpenStoryFile(const char16_t* programDir, const char16_t* name)
 {
     std::string path;
-    if (!ResolveStoryPath(programDir, name, &path)) return nullptr;
+    if (!ResolveStoryPath(programDir, name, &path)) {
+        SetLastOpenError("names a place outside the story's folder");
+        return nullptr;
+    }
     return FileOpenRead(path);
 }

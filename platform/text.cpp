@@ -8,7 +8,7 @@
 #include <linebreak.h>
 
 #include "platform/text_font.h"
-#include "render/surfaces.h"
+#include "platform/surface.h"
 
 struct TextLine {
     int start;   // first character

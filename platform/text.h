@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/engine_state.h"
+#include "platform/surface.h"
 
 // Flags of TextDraw.
 enum TextFlags {

@@ -1,5 +1,5 @@
 // The main window's services: messages, invalidation, message boxes and the timer.
-// Two front ends stand behind these calls: the SDL window and the headless driver.
+// The installed front end (platform/front_end.h) stands behind these calls.
 // Engine code calls them only through the names below and never sees SDL.
 #pragma once
 
@@ -83,8 +83,3 @@ void BringWindowToFront(Window window);
 // before the window opens.
 void SetWindowIcon(const std::vector<uint8_t>& rgba, int size);
 const std::vector<uint8_t>& WindowIconPixels(int* size);
-
-// Which front end serves these calls. Headless is the default (tests, tools).
-enum FrontEndKind { FrontEndHeadless, FrontEndSdl };
-void SetFrontEnd(FrontEndKind kind);
-FrontEndKind CurrentFrontEnd();

@@ -1,18 +1,14 @@
 // Message delivery, invalidation, message boxes and timers, shared by both front ends.
-// What differs between the SDL window and the headless driver is behind sdl_front_end.h.
-#include <cstdio>
-
+// What differs between the SDL window and the headless driver is the installed table.
 #include "platform/codepage.h"
-#include "platform/sdl_front_end.h"
+#include "platform/front_end.h"
 #include "platform/window.h"
 
 static WindowProc windowProc = nullptr;
-static FrontEndKind frontEnd = FrontEndHeadless;
 static bool quitPosted = false;
 static int quitCode = 0;
 static bool invalidated = false;
 static std::vector<ShownMessage> shownMessages;
-static bool printMessages = true;
 
 struct TimerSlot {
     int id;
@@ -54,33 +50,15 @@ bool TakeInvalidation(Window window)
     return was;
 }
 
-// One line per box, with line feeds written as \n, so scripts can read it.
-static std::string OneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else if (c == '\r') line += "\\r";
-        else line += c;
-    }
-    return line;
-}
-
 void ShowMessageBox(const char16_t* text, const char16_t* caption)
 {
     ShownMessage shown{Utf16ToUtf8(text ? text : u""), Utf16ToUtf8(caption ? caption : u"")};
     shownMessages.push_back(shown);
-    if (frontEnd == FrontEndSdl) {
-        SdlShowMessageBox(shown.text, shown.caption);
-        return;
-    }
-    if (printMessages)
-        std::fprintf(stderr, "message: %s: %s\n", OneLine(shown.caption).c_str(), OneLine(shown.text).c_str());
+    CurrentFrontEnd().showMessageBox(shown.text, shown.caption);
 }
 
 const std::vector<ShownMessage>& ShownMessages() { return shownMessages; }
 void ClearShownMessages() { shownMessages.clear(); }
-void SetMessagePrinting(bool on) { printMessages = on; }
 
 static TimerSlot* FindTimer(int id)
 {
@@ -93,21 +71,18 @@ static TimerSlot* FindTimer(int id)
 void StartWindowTimer(Window window, int id, int periodMs)
 {
     FindTimer(id)->running = true;
-    if (frontEnd == FrontEndSdl) SdlStartTimer(id, periodMs);
+    CurrentFrontEnd().startTimer(id, periodMs);
 }
 
 void StopWindowTimer(Window window, int id)
 {
     FindTimer(id)->running = false;
-    if (frontEnd == FrontEndSdl) SdlStopTimer(id);
+    CurrentFrontEnd().stopTimer(id);
 }
 
 bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; }
 
-void BringWindowToFront(Window window)
-{
-    if (frontEnd == FrontEndSdl) SdlBringToFront();
-}
+void BringWindowToFront(Window window) { CurrentFrontEnd().bringToFront(); }
 
 static std::vector<uint8_t> iconPixels;
 static int iconSize = 0;
@@ -124,5 +99,7 @@ const std::vector<uint8_t>& WindowIconPixels(int* size)
     return iconPixels;
 }
 
-void SetFrontEnd(FrontEndKind kind) { frontEnd = kind; }
-FrontEndKind CurrentFrontEnd() { return frontEnd; }
+static const FrontEnd* installed = nullptr;
+
+void InstallFrontEnd(const FrontEnd* table) { installed = table; }
+const FrontEnd& CurrentFrontEnd() { return installed ? *installed : *HeadlessFrontEnd(); }

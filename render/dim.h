@@ -2,7 +2,7 @@
 // and the page cursor, which must agree pixel for pixel).
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 // c' = low + ((high - low) * c) / 256, the division truncating toward zero, clamped to 0..255.
 inline int DimChannel(int low, int high, int c)

@@ -1,7 +1,7 @@
 // The blinking page cursor.
 #pragma once
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 constexpr int CursorTimerId = 1000;
 constexpr int CursorPeriodMs = 500;

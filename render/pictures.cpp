@@ -10,10 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "platform/window.h"
+#include "platform/byte_order.h"
 #include "render/surfaces.h"
-#include "scenario/picture_source.h"
+#include "state/engine_state.h"
 
 static constexpr int64_t FileHeaderBytes = 14;
 static constexpr int64_t CoreInfoBytes = 40;   // the header the fields below are read from
@@ -24,9 +23,8 @@ static constexpr int64_t UnalignedMark = 1008;  // trailing bytes that mark rows
 
 // A read window onto the source: positions count from the picture's first byte.
 struct BmpReader {
-    PlatformFile* file;
-    int64_t start; // file position of the picture's first byte
-    int64_t size;  // bytes that belong to the picture
+    const ByteReader* source;
+    int64_t size; // bytes that belong to the picture
     int64_t pos;
 };
 
@@ -39,14 +37,13 @@ struct BmpLayout {
     const uint8_t* palette;
 };
 
-static uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-static int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 static int64_t ReadSome(BmpReader* reader, void* buffer, int64_t count)
 {
     int64_t n = std::min(count, reader->size - reader->pos);
     if (n <= 0) return 0;
-    int64_t got = static_cast<int64_t>(FileRead(reader->file, buffer, static_cast<size_t>(n)));
+    int64_t got = reader->source->readAt(reader->source->context, reader->pos, buffer, n);
+    if (got <= 0) return 0;
     reader->pos += got;
     return got;
 }
@@ -54,20 +51,14 @@ static int64_t ReadSome(BmpReader* reader, void* buffer, int64_t count)
 // Moves to `pos`; false when that lies beyond the picture's bytes.
 static bool SeekTo(BmpReader* reader, int64_t pos)
 {
-    if (pos > reader->size) return false;
-    if (pos != reader->pos && !FileSeek(reader->file, reader->start + pos)) return false;
+    if (pos < 0 || pos > reader->size) return false;
     reader->pos = pos;
     return true;
 }
 
-static void Irregular(const PictureSource* source)
-{
-    ShowMessageBox(source->messagePath.c_str(), u"File Irregal");
-}
-
 // Reads the file header, the information header and the palette into the scratch records
-// and leaves the reader at the first row. False (after the message) for a file refused.
-static bool ReadHeaders(BmpReader* reader, const PictureSource* source, BmpLayout* bmp)
+// and leaves the reader at the first row. False for a file refused.
+static bool ReadHeaders(BmpReader* reader, BmpLayout* bmp)
 {
     uint8_t* fileHeader = es.bmpFileHeader;
     uint8_t* info = es.bitmapInfo;
@@ -75,23 +66,19 @@ static bool ReadHeaders(BmpReader* reader, const PictureSource* source, BmpLayou
     std::memset(info, 0, sizeof es.bitmapInfo);
     if (ReadSome(reader, fileHeader, FileHeaderBytes) < FileHeaderBytes || fileHeader[0] != 'B' ||
         fileHeader[1] != 'M') {
-        Irregular(source);
         return false;
     }
-    bmp->rowsAt = Le32(fileHeader + 10);
+    bmp->rowsAt = GetLe32(fileHeader + 10);
     if (ReadSome(reader, info, 4) < 4) {
-        Irregular(source);
         return false;
     }
     // Smaller headers (OS/2) hold the fields in other places and widths.
-    int64_t infoBytes = Le32(info);
+    int64_t infoBytes = GetLe32(info);
     if (infoBytes < CoreInfoBytes || FileHeaderBytes + infoBytes > bmp->rowsAt) {
-        Irregular(source);
         return false;
     }
     int64_t kept = std::min(infoBytes, KeptInfoBytes);
     if (ReadSome(reader, info + 4, kept - 4) < kept - 4) {
-        Irregular(source);
         return false;
     }
     // The palette follows the header's own size; entries the file does not hold stay black.
@@ -100,9 +87,9 @@ static bool ReadHeaders(BmpReader* reader, const PictureSource* source, BmpLayou
     int64_t entries = std::min(PaletteEntries, (bmp->rowsAt - paletteAt) / 4);
     if (SeekTo(reader, paletteAt)) ReadSome(reader, palette, entries * 4);
     bmp->palette = palette;
-    bmp->width = static_cast<int32_t>(Le32(info + 4));
-    bmp->height = static_cast<int32_t>(Le32(info + 8));
-    bmp->bits = Le16(info + 14);
+    bmp->width = static_cast<int32_t>(GetLe32(info + 4));
+    bmp->height = static_cast<int32_t>(GetLe32(info + 8));
+    bmp->bits = static_cast<int>(GetLe16(info + 14));
     return true;
 }
 
@@ -138,12 +125,10 @@ struct RowPainter {
     int key;
 };
 
-static void PrepareRowPainter(const BmpLayout& bmp, int index, RowPainter* painter)
+static void PrepareRowPainter(const BmpLayout& bmp, int key, RowPainter* painter)
 {
     painter->bmp = &bmp;
-    painter->key = -1;
-    if (bmp.bits != 24 && index >= 0 && index < PictureSlots && es.pictureTransparent[index])
-        painter->key = es.pictureKeyIndex[index];
+    painter->key = bmp.bits != 24 ? key : -1;
     for (int i = 0; i < PaletteEntries; ++i) {
         const uint8_t* c = bmp.palette + 4 * i;
         painter->levels[i] = static_cast<uint8_t>(GreyLevel(c[2], c[1], c[0]));
@@ -272,7 +257,7 @@ static const uint8_t* NextRow(BmpReader* reader, const BmpLayout& bmp, int64_t r
 
 // Reads the rows from the bottom line up and draws those that land on the surface. A row
 // the file holds only in part has its whole pixels drawn and ends the picture.
-static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int index, int x, int y)
+static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int key, int x, int y)
 {
     const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
     int64_t cols = std::min(w, bmp.width), rows = std::min(h, bmp.height);
@@ -281,7 +266,7 @@ static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int index, int x,
     if (skipped > reader->size - bmp.rowsAt || !SeekTo(reader, bmp.rowsAt + skipped)) return;
 
     RowPainter painter;
-    PrepareRowPainter(bmp, index, &painter);
+    PrepareRowPainter(bmp, key, &painter);
     int64_t from = std::max<int64_t>(0, -static_cast<int64_t>(x));
     int64_t to = std::min(cols, w - x);
     if (from >= to || y >= h || y + rows <= 0) return;
@@ -302,36 +287,16 @@ static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int index, int x,
     }
 }
 
-void DecodeBmp(PictureSource* source, int index)
+BmpOutcome DecodeBmp(const ByteReader& source, int x, int y, int key)
 {
-    if (!source || !source->file || !es.picBuf || es.surfaceWidth <= 0 || es.surfaceHeight <= 0) return;
-    BmpReader reader{source->file, FileTell(source->file), std::max<int64_t>(0, source->size), 0};
-    if (reader.start < 0) return;
+    if (!source.readAt || !es.picBuf || es.surfaceWidth <= 0 || es.surfaceHeight <= 0) return BmpNothing;
+    BmpReader reader{&source, std::max<int64_t>(0, source.size), 0};
     BmpLayout bmp{};
-    if (!ReadHeaders(&reader, source, &bmp)) return;
-    if (bmp.bits != 1 && bmp.bits != 2 && bmp.bits != 4 && bmp.bits != 8 && bmp.bits != 24) return;
+    if (!ReadHeaders(&reader, &bmp)) return BmpRefused;
+    if (bmp.bits != 1 && bmp.bits != 2 && bmp.bits != 4 && bmp.bits != 8 && bmp.bits != 24)
+        return BmpDepthNotDrawn;
     bmp.rowBytes = RowBytes(bmp, reader.size);
-    if (bmp.rowBytes <= 0) return;
-    PaintRows(&reader, bmp, index, source->x, source->y);
-}
-
-void DrawPicture(int index)
-{
-    if (index < 0 || index >= PictureSlots) return;
-    PictureSource source;
-    if (!OpenPictureSource(index, &source)) return;
-    DecodeBmp(&source, index);
-    ClosePictureSource(&source);
-}
-
-void DrawGraphicSet(int set)
-{
-    if (!es.picBuf) return;
-    if (GreyPath()) FillLevels(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.greyPageBackground);
-    else FillColour(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.pageBackground.r, es.pageBackground.g,
-                    es.pageBackground.b);
-    if (set <= 0 || set >= GraphicSetSlots) return;
-    // Entry 3 first, so that entry 0 ends up on top.
-    for (int k = GraphicSetEntries - 1; k >= 0; --k)
-        if (es.graphicSet[set][k] >= 0) DrawPicture(es.graphicSet[set][k]);
+    if (bmp.rowBytes <= 0) return BmpNothing;
+    PaintRows(&reader, bmp, key, x, y);
+    return BmpDrawn;
 }

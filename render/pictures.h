@@ -1,12 +1,23 @@
-// Picture decoding and placement into picBuf.
+// BMP decoding into picBuf.
 #pragma once
 
-struct PictureSource;
+#include <cstdint>
 
-// Fills picBuf with the page background and draws graphic set `set` (0: background only).
-void DrawGraphicSet(int set);
-// Decodes picture `index` into picBuf at its position.
-void DrawPicture(int index);
-// Decodes the BMP that `source` stands at into picBuf at the source's position, with the
-// transparency of picture `index`. Reads only the source's own bytes.
-void DecodeBmp(PictureSource* source, int index);
+// Where a picture's bytes come from. Positions count from the picture's first byte;
+// readAt returns how many bytes it read (0 at the end or on failure).
+struct ByteReader {
+    void* context;
+    int64_t size; // bytes that belong to the picture
+    int64_t (*readAt)(void* context, int64_t pos, void* buffer, int64_t count);
+};
+
+enum BmpOutcome {
+    BmpDrawn,         // the rows the surface shows were drawn
+    BmpRefused,       // not a BMP the player reads: no "BM", a header too small or cut short
+    BmpDepthNotDrawn, // a depth other than 1, 2, 4, 8 or 24 bits: nothing drawn, nothing said
+    BmpNothing,       // nothing to draw (no rows, no surface)
+};
+
+// Decodes the BMP that `source` holds into picBuf with its top-left at x, y. `key` is the
+// transparent palette index, or -1. Reads only the source's own bytes.
+BmpOutcome DecodeBmp(const ByteReader& source, int x, int y, int key);

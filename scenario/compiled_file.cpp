@@ -2,14 +2,16 @@
 // script and one record per picture holding its whole BMP file.
 #include "scenario/compiled_file.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "engine/interpreter.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/story_paths.h"
+#include "state/engine_state.h"
 
 constexpr int64_t HeaderBytes = 16;
 constexpr int64_t SetTableAt = 16;
@@ -19,24 +21,10 @@ constexpr int64_t ScriptAt = 820;
 constexpr int64_t RecordHeadBytes = 10;
 constexpr int64_t MaxOffset = 0xFFFFFFFFLL;
 
-static void Put16(uint8_t* at, int value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-static void Put32(uint8_t* at, int64_t value)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-static int Get16(const uint8_t* at) { return at[0] | (at[1] << 8); }
-
-static int64_t Get32(const uint8_t* at)
-{
-    return static_cast<int64_t>(at[0]) | (static_cast<int64_t>(at[1]) << 8) |
-           (static_cast<int64_t>(at[2]) << 16) | (static_cast<int64_t>(at[3]) << 24);
-}
+static void Put16(uint8_t* at, int value) { PutLe(at, static_cast<uint64_t>(value), 2); }
+static void Put32(uint8_t* at, int64_t value) { PutLe(at, static_cast<uint64_t>(value), 4); }
+static int Get16(const uint8_t* at) { return static_cast<int>(GetLe16(at)); }
+static int64_t Get32(const uint8_t* at) { return GetLe32(at); }
 
 static std::u16string ScenarioPath()
 {
@@ -112,8 +100,8 @@ static RecordResult WriteRecord(PlatformFile* out, int index, int64_t* offset)
     return RecordWritten;
 }
 
-// Writes the whole file; returns 0 when done, 1 on a write failure, 2 on a picture that
-// could not be read (its name in *failedPicture).
+// Writes the whole file but for the flush; returns 0 when done, 1 on a write failure, 2 on
+// a picture that could not be read (its name in *failedPicture).
 static int WriteCompiled(PlatformFile* out, int* failedPicture)
 {
     if (!WriteTables(out)) return 1;
@@ -131,7 +119,7 @@ static int WriteCompiled(PlatformFile* out, int* failedPicture)
         Put32(offsets + 4 * i, start);
     }
     if (!FileSeek(out, OffsetTableAt) || !FileWrite(out, offsets, sizeof offsets)) return 1;
-    return FileFlush(out) ? 0 : 1;
+    return 0;
 }
 
 static std::u16string OutputPath()
@@ -141,29 +129,34 @@ static std::u16string OutputPath()
     return std::u16string(es.programDir) + name + u"tvc";
 }
 
-bool CompileScenario()
+bool CompileScenario(Problems* problems)
 {
     std::u16string outPath = OutputPath();
     std::string target = Utf16ToUtf8(outPath.c_str());
-    std::string temporary = target + ".tmp";
+    Problem cannotCreate{outPath, u"File cannot Create (compile)", target, 0, "", ""};
     // A compiled scenario has no picture names to pack; only a text scenario compiles.
-    PlatformFile* out = es.isCompiled || (!es.script && es.scriptLength > 0) ? nullptr : FileCreate(temporary);
+    if (es.isCompiled || (!es.script && es.scriptLength > 0)) {
+        cannotCreate.reason = "the story is compiled already";
+        AddProblem(problems, cannotCreate);
+        return false;
+    }
+    PlatformFile* out = BeginFileReplace(target);
     if (!out) {
-        ShowMessageBox(outPath.c_str(), u"File cannot Create (compile)");
+        cannotCreate.reason = LastOpenError();
+        AddProblem(problems, cannotCreate);
         return false;
     }
     int failedPicture = -1;
     int result = WriteCompiled(out, &failedPicture);
-    bool closed = FileClose(out);
-    if (result == 0 && closed && FileRename(temporary, target)) {
-        ShowMessageBox(u"Compiling Scneario has Done.", u"Compile Done");
-        return true;
+    if (FinishFileReplace(out, target, result == 0)) return true;
+    if (result == 2) {
+        std::string picture = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.pictureName[failedPicture]);
+        AddProblem(problems, {es.pictureName[failedPicture], u"File not Open (graphic)", picture, 0,
+                              "the picture cannot be read whole", ""});
+        return false;
     }
-    FileRemove(temporary);
-    if (result == 2)
-        ShowMessageBox(es.pictureName[failedPicture], u"File not Open (graphic)");
-    else
-        ShowMessageBox(outPath.c_str(), u"File cannot Create (compile)");
+    cannotCreate.reason = "the file could not be written whole";
+    AddProblem(problems, cannotCreate);
     return false;
 }
 
@@ -202,22 +195,23 @@ static bool ReadCompiled(PlatformFile* file)
     return true;
 }
 
-bool LoadCompiledScenario()
+bool LoadCompiledScenario(Problems* problems)
 {
     std::u16string path = ScenarioPath();
-    PlatformFile* file = FileOpenRead(Utf16ToUtf8(path.c_str()));
+    std::string file8 = Utf16ToUtf8(path.c_str());
+    PlatformFile* file = FileOpenRead(file8);
     if (!file) {
-        ShowMessageBox(path.c_str(), u"File not Open (config)");
+        AddProblem(problems, {path, u"File not Open (config)", file8, 0, LastOpenError(), ""});
         return false;
     }
     if (!ReadCompiled(file)) {
         FileClose(file);
-        ShowMessageBox(path.c_str(), u"File irregal (config)");
+        AddProblem(problems, {path, u"File irregal (config)", file8, 0,
+                              "not a compiled story, or cut short", ""});
         return false;
     }
     if (es.compiledFile) FileClose(static_cast<PlatformFile*>(es.compiledFile));
     es.compiledFile = file;
-    ResetScript();
     return true;
 }
 
@@ -236,17 +230,21 @@ static bool ReadRecordHead(PlatformFile* file, int index, uint8_t* head)
     return Get32(head + 6) <= fileSize - offset - RecordHeadBytes;
 }
 
-bool OpenCompiledPicture(int index, PictureSource* source)
+bool OpenCompiledPicture(int index, PictureSource* source, Problems* problems)
 {
     auto* file = static_cast<PlatformFile*>(es.compiledFile);
     uint8_t head[RecordHeadBytes];
     if (!file || !ReadRecordHead(file, index, head)) {
-        ShowMessageBox(ScenarioPath().c_str(), u"File Irregal");
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "picture %d has no whole record in the file", index);
+        AddProblem(problems, {ScenarioPath(), u"File Irregal", Utf16ToUtf8(ScenarioPath().c_str()), 0, reason, ""});
         return false;
     }
     es.pictureTransparent[index] = head[4];
     es.pictureKeyIndex[index] = head[5];
     source->file = file;
+    source->start = FileTell(file);
+    source->filePos = 0;
     source->size = Get32(head + 6);
     source->x = Get16(head);
     source->y = Get16(head + 2);

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "scenario/picture_source.h"
+#include "state/problem.h"
 
-// Writes the compiled file of the loaded text scenario; false (after its message) on failure.
-bool CompileScenario();
-// The compiled branch of LoadScenario; false (after its message) when the file is refused.
-bool LoadCompiledScenario();
+// Writes the compiled file of the loaded text scenario; false, with the problem, on failure.
+bool CompileScenario(Problems* problems);
+// The compiled branch of LoadScenario; false, with the problem, when the file is refused.
+bool LoadCompiledScenario(Problems* problems);
 // The picture source of a compiled scenario.
-bool OpenCompiledPicture(int index, PictureSource* source);
+bool OpenCompiledPicture(int index, PictureSource* source, Problems* problems);

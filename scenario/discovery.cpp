@@ -104,7 +104,7 @@ static void PickFoundName(Window window, int count)
     if (chosen >= 0 && chosen < count) SetScenarioName(names[chosen]);
 }
 
-int FindScenarios(Window window)
+int FindScenarios(Window window, Problems* problems)
 {
     es.scenarioName[0] = 0;
     if (IsScenarioFileArgument()) return ChooseNamedFile();
@@ -116,14 +116,16 @@ int FindScenarios(Window window)
         return 0;
     }
     if (count == 0) {
-        ShowMessageBox(u"No scenario file exists", u"Erro");
+        AddProblem(problems, {u"No scenario file exists", u"Erro", Utf16ToUtf8(es.programDir), 0,
+                              "the folder holds no .tvs or .tvc file", ""});
         FreeFoundNames();
         return 0;
     }
     PickFoundName(window, count);
     FreeFoundNames();
     if (es.scenarioName[0] == 0) {
-        ShowMessageBox(u"No scenario file exists", u"Error");
+        AddProblem(problems, {u"No scenario file exists", u"Error", Utf16ToUtf8(es.programDir), 0,
+                              "no story was chosen", ""});
         return 0;
     }
     return 1;

@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "state/problem.h"
 
 // The command line's PATH: a folder, a scenario file in a folder, or empty for the
 // folder of the running executable. Set by the shell before FindScenarios.
 void SetScenarioArgument(const std::string& path);
 
 // Sets programDir, scenarioName and isCompiled and returns 1 when a scenario was
-// chosen; returns 0 after telling the user when none was.
-int FindScenarios(Window window);
+// chosen; returns 0 when none was, with the problem to tell the user where there is one.
+int FindScenarios(Window window, Problems* problems);

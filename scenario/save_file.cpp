@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/fields.h"
-#include "engine/page_history.h"
+#include "state/fields.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -98,28 +97,27 @@ static std::string LittleEndianBytes(const std::u16string& units)
     return bytes;
 }
 
-// Writes `bytes` to `path` through a temporary file beside it, so that the old file is
-// replaced only by a complete, flushed new one.
-static bool ReplaceFile(const std::string& path, const std::string& bytes)
+// The old save is replaced only by a complete, flushed new one.
+static bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* reason)
 {
-    std::string temporary = path + ".tmp";
-    PlatformFile* file = FileCreate(temporary);
-    if (!file) return false;
-    bool ok = FileWrite(file, bytes.data(), bytes.size());
-    ok = ok && FileFlush(file);
-    ok = FileClose(file) && ok;
-    ok = ok && FileRename(temporary, path);
-    if (!ok) FileRemove(temporary);
-    return ok;
+    PlatformFile* file = BeginFileReplace(path);
+    if (!file) {
+        *reason = LastOpenError();
+        return false;
+    }
+    if (FinishFileReplace(file, path, FileWrite(file, bytes.data(), bytes.size()))) return true;
+    *reason = "the file could not be written whole";
+    return false;
 }
 
-bool SaveProgress(Window window)
+bool SaveProgress(Problems* problems)
 {
-    if (es.savePath[0] && ReplaceFile(Utf16ToUtf8(es.savePath), LittleEndianBytes(FormatSave())))
+    std::string reason = "the story has no save file name";
+    if (es.savePath[0] && ReplaceFile(Utf16ToUtf8(es.savePath), LittleEndianBytes(FormatSave()), &reason))
         return true;
     std::u16string text = u"File Save error\n";
     text += es.savePath;
-    ShowMessageBox(text.c_str(), u"Error");
+    AddProblem(problems, {text, u"Error", Utf16ToUtf8(es.savePath), 0, reason, ""});
     return false;
 }
 
@@ -167,17 +165,11 @@ static int ReadRecord(UnitReader* reader, char16_t* record)
     return -2;
 }
 
-static void CopyLabel(char16_t* label, const char16_t* record)
-{
-    for (int i = 0; i < 3; ++i) label[i] = record[5 + i];
-    label[3] = 0;
-}
-
 static void ApplyChoice(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return;
-    CopyLabel(es.choiceLabel[i], record);
+    CopyLabel(es.choiceLabel[i], record, length, 5);
     int units = 0;
     for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) es.choiceText[i][units++] = record[pos];
     es.choiceText[i][units] = 0;
@@ -187,7 +179,7 @@ static void ApplyVariable(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return;
-    CopyLabel(es.variableLabel[i], record);
+    CopyLabel(es.variableLabel[i], record, length, 5);
 }
 
 static void ApplyPage(const char16_t* record, int length)
@@ -267,11 +259,12 @@ static void ApplyRecord(const char16_t* record, int length)
     }
 }
 
-bool LoadProgress(Window window)
+bool LoadProgress(Problems* problems)
 {
     PlatformFile* file = es.savePath[0] ? FileOpenRead(Utf16ToUtf8(es.savePath)) : nullptr;
     if (!file) {
-        ShowMessageBox(es.savePath, u"No Save Data.");
+        AddProblem(problems, {es.savePath, u"No Save Data.", Utf16ToUtf8(es.savePath), 0,
+                              es.savePath[0] ? LastOpenError() : "the story has no save file name", ""});
         return false;
     }
     UnitReader reader;
@@ -286,7 +279,5 @@ bool LoadProgress(Window window)
     }
     FileClose(file);
     es.clearPending = 1;
-    LookBackStep(window, LookBackLeave);
-    InvalidateWindow(window);
     return true;
 }

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/fields.h"
-#include "engine/interpreter.h"
+#include "state/fields.h"
 #include "platform/codepage.h"
 #include "platform/story_paths.h"
-#include "platform/window.h"
 #include "scenario/compiled_file.h"
+#include "state/engine_state.h"
 
 constexpr int LineBytes = 255; // bytes kept of one line
 constexpr int LineUnits = 256; // the converted line and its terminator
@@ -141,42 +140,54 @@ static void ResetPictureTables()
         for (int k = 0; k < GraphicSetEntries; ++k) es.graphicSet[s][k] = -1;
 }
 
-static void ShowPathMessage(const char16_t* name, const char16_t* caption)
+// A problem with one of the story's files, named as the player's message names it.
+static void AddFileProblem(Problems* problems, const char16_t* name, const char16_t* caption,
+                           const std::string& reason, int line = 0)
 {
     std::u16string text = std::u16string(es.programDir) + name;
-    ShowMessageBox(text.c_str(), caption);
+    AddProblem(problems, {text, caption, Utf16ToUtf8(text.c_str()), line, reason, ""});
 }
 
 // The config file's four lines; false (after its message) when it cannot be opened
 // or is too short to hold them.
-static bool ReadConfig(char16_t lines[4][LineUnits])
+static bool ReadConfig(char16_t lines[4][LineUnits], Problems* problems)
 {
     std::string path = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName);
     PlatformFile* file = FileOpenRead(path);
     if (!file) {
-        ShowPathMessage(es.scenarioName, u"File not Open (config)");
+        AddFileProblem(problems, es.scenarioName, u"File not Open (config)", LastOpenError());
         return false;
     }
-    bool complete = true;
-    for (int i = 0; i < 4; ++i) complete = ReadLine(file, lines[i]) && complete;
+    int complete = 0;
+    for (int i = 0; i < 4; ++i) complete += ReadLine(file, lines[i]) ? 1 : 0;
     FileClose(file);
-    if (!complete || LineLength(lines[2]) < 7) {
-        ShowPathMessage(es.scenarioName, u"File irregal (config)");
+    if (complete < 4) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "has %d of its 4 lines (script, graphic list, size W,H, level)",
+                      complete);
+        AddFileProblem(problems, es.scenarioName, u"File irregal (config)", reason);
+        return false;
+    }
+    if (LineLength(lines[2]) < 7) {
+        std::string reason = "line 3 must give the size as WWW,HHH (e.g. 240,320), not \"" +
+                             Utf16ToUtf8(lines[2]) + "\"";
+        AddFileProblem(problems, es.scenarioName, u"File irregal (config)", reason, 3);
         return false;
     }
     return true;
 }
 
 // Reads the whole script file into a fresh es.script.
-static bool LoadScriptFile(const char16_t* name)
+static bool LoadScriptFile(const char16_t* name, Problems* problems)
 {
     PlatformFile* file = OpenStoryFile(es.programDir, name);
     int64_t size = file ? FileSize(file) : -1;
     bool fits = size >= 0 && size <= INT_MAX; // scriptLength is an int
     uint8_t* bytes = fits ? static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1)) : nullptr;
     if (!bytes) {
+        std::string reason = !file ? LastOpenError() : fits ? "no memory for it" : "too large";
         if (file) FileClose(file);
-        ShowPathMessage(name, u"File not Open");
+        AddFileProblem(problems, name, u"File not Open", reason);
         return false;
     }
     size_t read = FileRead(file, bytes, static_cast<size_t>(size));
@@ -187,7 +198,7 @@ static bool LoadScriptFile(const char16_t* name)
     return true;
 }
 
-static void ReadDisplaySize(const char16_t* line)
+static void ReadDisplaySize(const char16_t* line, Problems* problems)
 {
     int length = LineLength(line);
     es.scenarioWidth = FieldNumber(line, length, 0, 3);
@@ -198,15 +209,15 @@ static void ReadDisplaySize(const char16_t* line)
     std::snprintf(text, sizeof text,
                   "Scenario display area is larger than this machine.\n\n  scenario : %d x %d\n  machine : %d x %d",
                   es.scenarioWidth, es.scenarioHeight, es.surfaceWidth, es.surfaceHeight);
-    ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Warning");
+    AddProblem(problems, {Utf8ToUtf16(text), u"Warning", "", 0, "", ""});
 }
 
 // Applies the graphic list up to its "*" line or its end.
-static bool LoadGraphicList(const char16_t* name)
+static bool LoadGraphicList(const char16_t* name, Problems* problems)
 {
     PlatformFile* file = OpenStoryFile(es.programDir, name);
     if (!file) {
-        ShowPathMessage(name, u"File not Open (graphic)");
+        AddFileProblem(problems, name, u"File not Open (graphic)", LastOpenError());
         return false;
     }
     char16_t line[LineUnits];
@@ -215,15 +226,14 @@ static bool LoadGraphicList(const char16_t* name)
     return true;
 }
 
-static bool LoadTextScenario()
+static bool LoadTextScenario(Problems* problems)
 {
     char16_t lines[4][LineUnits];
-    if (!ReadConfig(lines)) return false;
-    if (!LoadScriptFile(lines[0])) return false;
-    ResetScript();
-    ReadDisplaySize(lines[2]);
+    if (!ReadConfig(lines, problems)) return false;
+    if (!LoadScriptFile(lines[0], problems)) return false;
+    ReadDisplaySize(lines[2], problems);
     es.configLevel = HexDigitLevel(lines[3][0]);
-    return LoadGraphicList(lines[1]);
+    return LoadGraphicList(lines[1], problems);
 }
 
 // programDir + scenarioName with its last three units replaced by "sav".
@@ -236,10 +246,10 @@ static void SetSavePath()
     es.savePath[path.size()] = 0;
 }
 
-bool LoadScenario()
+bool LoadScenario(Problems* problems)
 {
     ResetPictureTables();
-    bool loaded = es.isCompiled ? LoadCompiledScenario() : LoadTextScenario();
+    bool loaded = es.isCompiled ? LoadCompiledScenario(problems) : LoadTextScenario(problems);
     if (!loaded) return false;
     SetSavePath();
     return true;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "platform/files.h"
+#include "state/problem.h"
 
-// Loads the chosen scenario (text or compiled) into EngineState. Shows a message and
-// returns false when the load failed; the caller must not run the script then.
-bool LoadScenario();
+// Loads the chosen scenario (text or compiled) into EngineState, with the problems met
+// (a warning may come with a load that succeeds). False when the load failed: the caller
+// must not run the script then. The caller resets the script after a load.
+bool LoadScenario(Problems* problems);
 
 // Reads the next non-empty line of a CR LF text file (at most 255 bytes kept) into
 // out (at least 256 units), converted from the device code page; empty at the end.

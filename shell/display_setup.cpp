@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/screen.h"
 #include "render/composition.h"
-#include "render/pictures.h"
+#include "engine/graphic_sets.h"
+#include "engine/interpreter.h"
+#include "shell/problem_report.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
@@ -33,11 +36,6 @@ static void CloseDuringSetUp(Window window, int code)
 static void SetUpError(const char* text)
 {
     ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Error");
-}
-
-static void PutLe(uint8_t* at, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The bitmap description the surfaces are made from: a 40-byte header and the grey ramp.
@@ -148,15 +146,22 @@ void SetUpDisplay(Window window)
     es.surfaceHeight = es.screenHeight;
     es.displayDepth = DeviceScreenDepth();
 
-    if (!FindScenarios(window)) {
+    Problems problems;
+    bool found = FindScenarios(window, &problems);
+    ShowProblems(problems);
+    if (!found) {
         CloseDuringSetUp(window, 0);
         return;
     }
     // A scenario that did not load has no script to run.
-    if (!LoadScenario()) {
+    problems.clear();
+    bool loaded = LoadScenario(&problems);
+    ShowProblems(problems);
+    if (!loaded) {
         CloseDuringSetUp(window, 1);
         return;
     }
+    ResetScript();
     RotationTest();
     if (!CreateSurfaces()) {
         CloseDuringSetUp(window, 1);

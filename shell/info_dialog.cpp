@@ -1,7 +1,7 @@
 // The information dialog, opened by "About" and by the command bar's help button.
 #include "shell/info_dialog.h"
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "shell/dialog.h"
 
 void LoadInfoDialog(Dialog* dialog)

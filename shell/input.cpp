@@ -8,6 +8,7 @@
 #include "render/page_cursor.h"
 #include "scenario/compiled_file.h"
 #include "scenario/save_file.h"
+#include "shell/problem_report.h"
 #include "shell/command_bar.h"
 #include "shell/display_setup.h"
 #include "shell/info_dialog.h"
@@ -42,7 +43,7 @@ static void MoveChoice(Window window, int step)
     if (selected < 0) selected = es.choiceCount - 1;
     if (selected >= es.choiceCount) selected = 0;
     es.selectedChoice = selected;
-    LayoutChoices(window, selected);
+    LayoutChoices(selected);
     InvalidateWindow(window);
 }
 
@@ -67,30 +68,32 @@ static void UpKey(Window window)
     InvalidateWindow(window);
 }
 
+// The picture alone, without the text or the cursor.
+static void EnterPictureView(Window window)
+{
+    es.pictureView = 1;
+    StopCursor(window);
+    CopyPictureToScreen();
+}
+
 // The page's text comes back over the picture. The whole surface is given, last row
 // and column included, so no ink is lost on the way back from the picture view.
-static void ShowTextAgain(Window window)
+static void LeavePictureView(Window window)
 {
     ComposeScreen();
     ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    es.pictureView = 0;
 }
 
 static void StoryStep(Window window)
 {
-    if (es.pictureView == 1) {
-        ShowTextAgain(window);
-        es.pictureView = 0;
-    }
+    if (es.pictureView == 1) LeavePictureView(window);
     int stop = RunScript(window);
     es.lastStopCode = stop;
-    if (stop == StopPictureAlone) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
-    }
+    if (stop == StopPictureAlone) EnterPictureView(window);
     if (stop == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(window, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     InvalidateWindow(window);
 }
@@ -114,14 +117,11 @@ static void SpaceKey(Window window)
         SelectChoice(window, es.selectedChoice);
         SendKeyStroke(KeyDown);
     } else if (es.pictureView == 1) {
-        ShowTextAgain(window);
+        LeavePictureView(window);
         InvalidateWindow(window);
         StartCursor(window, CursorKeepType);
-        es.pictureView = 0;
     } else if (es.lookBackMode == 0) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
+        EnterPictureView(window);
         InvalidateWindow(window);
     } else {
         es.lookBackMode = 0;
@@ -164,15 +164,19 @@ static void LookBackButton(Window window)
 
 static void LoadCommand(Window window)
 {
+    Problems problems;
+    bool loaded = LoadProgress(&problems);
+    ShowProblems(problems);
     // A load that found no save file restored nothing: the page stays as it is, rather
     // than replaying towards a position the newest page never reaches.
-    if (!LoadProgress(window)) return;
+    if (!loaded) return;
     // The loaded page replaces whatever was on view, a choice menu included.
     es.choiceMenuActive = 0;
     es.lookBackMode = 0;
     es.pictureView = 0;
     es.selectedChoice = 0;
     LookBackStep(window, LookBackLeave);
+    InvalidateWindow(window);
     UpdateLookBackButton();
 }
 
@@ -182,20 +186,32 @@ static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView |
 // A greyed Save can still be sent by other ways (the headless driver's list). It then does
 // nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
 // saved, so either save would lose the reader's place.
-static void SaveCommand(Window window)
+static void SaveCommand()
 {
-    if (SaveLoadAllowed()) SaveProgress(window);
+    if (!SaveLoadAllowed()) return;
+    Problems problems;
+    SaveProgress(&problems);
+    ShowProblems(problems);
+}
+
+bool CompileCommand()
+{
+    Problems problems;
+    bool compiled = CompileScenario(&problems);
+    ShowProblems(problems);
+    if (compiled) ShowMessageBox(u"Compiling Scneario has Done.", u"Compile Done");
+    return compiled;
 }
 
 static bool CommandRules(Window window, int command)
 {
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveCommand(window); return true;
+    case CmdSave: SaveCommand(); return true;
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
-    case CmdCompile: CompileScenario(); return true;
+    case CmdCompile: CompileCommand(); return true;
     default: return false;
     }
 }
@@ -236,7 +252,7 @@ static bool SelectHitChoice(Window window, int lx, int ly)
     int hit = ChoiceHit(lx, ly);
     if (hit < 0) return false;
     es.selectedChoice = hit;
-    LayoutChoices(window, hit);
+    LayoutChoices(hit);
     InvalidateWindow(window);
     return true;
 }
@@ -258,7 +274,7 @@ static bool IsInputMessage(int message)
            message == MsgPenUp;
 }
 
-intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
@@ -283,4 +299,13 @@ intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t l
     case MsgPenUp: PenRules(window, message, lParam); return 0;
     }
     return DefaultHandling(window, message, wParam, lParam);
+}
+
+intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+{
+    intptr_t result = HandleMessage(window, message, wParam, lParam);
+    // The story's own problems (a picture that cannot be drawn, a label not found) are
+    // shown as soon as the message that met them is handled.
+    ShowStoryProblems();
+    return result;
 }

@@ -8,3 +8,5 @@
 intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam);
 // Puts the LookBack button's look in line with lookBackMode.
 void UpdateLookBackButton();
+// Compiles the loaded text story and tells the reader how it went; true when it was written.
+bool CompileCommand();

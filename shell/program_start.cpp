@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/front_end.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
@@ -17,6 +18,8 @@
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
+#include "shell/input.h"
+#include "shell/problem_report.h"
 #include "shell/chooser_dialog.h"
 #include "shell/input.h"
 #include "shell/message_loop.h"
@@ -40,12 +43,13 @@ static const char Usage[] =
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
-    "  --help           show this\n";
+    "  --help           show this\n"
+    "  --version        show the version\n";
 
 struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
-    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false;
+    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
 };
 
 // A whole number in [low, high]; nothing else.
@@ -108,6 +112,8 @@ static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             s->help = true;
+        } else if (arg == "--version") {
+            s->version = true;
         } else if (arg == "--headless") {
             s->headless = true;
         } else if (arg.rfind("--", 0) == 0) {
@@ -162,17 +168,20 @@ static bool ApplySettings(const Settings& s, std::string* error)
 // tavolin --compile: no window; the messages go to standard error.
 static int CompileOnly(const std::string& path)
 {
-    SetFrontEnd(FrontEndHeadless);
+    InstallFrontEnd(HeadlessFrontEnd());
     SetScenarioArgument(path);
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
-    if (!FindScenarios(nullptr) || !LoadScenario()) return 1;
+    Problems problems;
+    bool loaded = FindScenarios(nullptr, &problems) && LoadScenario(&problems);
+    ShowProblems(problems);
+    if (!loaded) return 1;
     if (es.isCompiled) {
         std::fprintf(stderr, "tavolin: %s is compiled already\n", Utf16ToUtf8(es.scenarioName).c_str());
         return 1;
     }
-    return CompileScenario() ? 0 : 1;
+    return CompileCommand() ? 0 : 1;
 }
 
 static bool WriteBaseShot(const std::string& path) { return WriteBaseBmpPng(path); }
@@ -225,16 +234,20 @@ int ProgramMain(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
+    if (s.version) {
+        std::puts("tavolin " TAVOLIN_VERSION);
+        return 0;
+    }
     if (s.compile) return CompileOnly(s.compilePath);
     if (s.headless) {
-        SetFrontEnd(FrontEndHeadless);
+        InstallFrontEnd(HeadlessFrontEnd());
         if (!SetHeadlessEvents(s.events, &error)) {
             std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
             return 2;
         }
         SetBaseShotWriter(WriteBaseShot);
     } else {
-        SetFrontEnd(FrontEndSdl);
+        InstallFrontEnd(SdlFrontEnd());
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "shell/command_bar.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/events.h"
 #include "render/snapshot.h"
 #include "shell/command_bar.h"

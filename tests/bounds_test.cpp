@@ -24,11 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
 #include "scenario/compiled_file.h"
@@ -37,6 +38,9 @@
 #include "shell/command_bar.h"
 #include "shell/input.h"
 #include "tests/test_support.h"
+#include "shell/problem_report.h"
+#include "tests/shown_calls.h"
+#include "tests/story_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVOLIN_ASAN 1
@@ -230,7 +234,7 @@ bool DrawFile(const std::string& path)
     if (!source.file) return false;
     source.size = FileSize(source.file);
     source.ownsFile = true;
-    DecodeBmp(&source, 0);
+    DecodeSourceShown(&source, 0);
     ClosePictureSource(&source);
     return true;
 }
@@ -329,8 +333,9 @@ TEST_F(Bounds, CompiledFileClaimingAHugeScriptOrPictureIsRefusedUnallocated)
         Put(&bytes, claim.at, claim.value, 4);
         WriteString(folder + "story.tvc", bytes);
         auto loadAndDraw = [&] {
-            bool loaded = LoadCompiledScenario();
+            bool loaded = LoadCompiledScenarioShown();
             if (loaded) DrawGraphicSet(1);
+            ShowStoryProblems();
             return loaded == claim.loads;
         };
         ChooseCompiled(folder);
@@ -345,7 +350,7 @@ TEST_F(Bounds, CompiledFileClaimingAHugeScriptOrPictureIsRefusedUnallocated)
     // The good file itself loads and draws without a word.
     WriteString(folder + "story.tvc", good);
     ChooseCompiled(folder);
-    EXPECT_TRUE(LoadCompiledScenario());
+    EXPECT_TRUE(LoadCompiledScenarioShown());
     DrawGraphicSet(1);
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_EQ(PictureRgb(0, 0), 0x404040u) << "the picture was drawn";
@@ -360,7 +365,7 @@ TEST_F(Bounds, CompiledPictureClaimingHugeDimensionsDrawsWithinItsRecord)
     std::string bytes = CompiledStory(bmp);
     WriteString(folder + "story.tvc", bytes);
     auto loadAndDraw = [&] {
-        if (!LoadCompiledScenario()) return false;
+        if (!LoadCompiledScenarioShown()) return false;
         DrawGraphicSet(1);
         return ShownMessages().empty();
     };
@@ -383,17 +388,8 @@ Window TestWindow() { return reinterpret_cast<Window>(&windowToken); }
 // The demo story started in-process from a copy in `folder`, a few pages in.
 void StartDemo(const std::string& folder)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    InitEngineState();
-    ClearShownMessages();
-    SetDeviceScreen(240, 320, 24);
-    SetScenarioArgument(folder + "demo.tvs");
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
-    SendWindowMessage(TestWindow(), MsgCreate, 0, 0);
+    CopyDemoStory(folder);
+    StartStoryInProcess(folder + "demo.tvs", TestWindow());
     for (int i = 0; i < 3; ++i) {
         SendWindowMessage(TestWindow(), MsgKeyDown, KeyDown, 1);
         SendWindowMessage(TestWindow(), MsgKeyUp, KeyDown, 0);

@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "engine/interpreter.h"
+#include "engine/story_problems.h"
+#include "shell/problem_report.h"
+#include "tests/test_support.h"
 
-static void LoadScript(const std::string& bytes)
+
+// The boxes the reader would see: the story's problems shown as the shell shows them.
+static const std::vector<ShownMessage>& Shown()
 {
-    std::free(es.script);
-    es.script = static_cast<uint8_t*>(std::malloc(bytes.size())); // exact size: a read past the end shows
-    std::memcpy(es.script, bytes.data(), bytes.size());
-    es.scriptLength = static_cast<int>(bytes.size());
+    ShowStoryProblems();
+    return ShownMessages();
 }
 
 // A fresh engine with the script loaded and reset, as the loaders leave it.
@@ -28,7 +31,7 @@ static void StartScript(const std::string& bytes)
     ClearShownMessages();
     es.surfaceWidth = 240;
     es.surfaceHeight = 320;
-    LoadScript(bytes);
+    SetTestScript(bytes);
     ResetScript();
 }
 
@@ -313,7 +316,7 @@ TEST(Interpreter, LabelSearch)
         StartScript(c.script);
         JumpToLabel(c.label);
         EXPECT_EQ(es.scriptPos, c.pos);
-        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_TRUE(Shown().empty());
     }
 }
 
@@ -323,18 +326,23 @@ TEST(Interpreter, UnknownLabelStopsTheRun)
     StartScript("%jtABC\r\n%z\r\n%tAB");
     EXPECT_EQ(RunScript(nullptr), StopWait);
     EXPECT_EQ(es.scriptPos, es.scriptLength);
-    ASSERT_EQ(ShownMessages().size(), 1u);
-    EXPECT_EQ(ShownMessages()[0].text, "Label not found: ABC");
-    EXPECT_EQ(ShownMessages()[0].caption, "Script Error");
+    Problems found = TakeStoryProblems();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, 1); // the jumping line, for whoever mends the script
+    EXPECT_EQ(ProblemDetailLine(found[0]), "tavolin: script:1: no line %tABC defines the label");
+    ShowProblems(found);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, "Label not found: ABC");
+    EXPECT_EQ(Shown()[0].caption, "Script Error");
     // The run after it finds the story over, without another message.
     EXPECT_EQ(RunScript(nullptr), StopWait);
-    EXPECT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(Shown().size(), 1u);
 
     // A choice with no label set jumps to three spaces.
     StartScript("%w\r\n");
     JumpToLabel(es.choiceLabel[0]);
-    ASSERT_EQ(ShownMessages().size(), 1u);
-    EXPECT_EQ(ShownMessages()[0].text, "Label not found:    ");
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, "Label not found:    ");
     EXPECT_EQ(es.scriptPos, es.scriptLength);
 }
 
@@ -347,9 +355,9 @@ TEST(Interpreter, EndlessJumpingIsStopped)
         EXPECT_EQ(RunScript(nullptr), StopWait);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(es.scriptPos, es.scriptLength);
-        ASSERT_EQ(ShownMessages().size(), 1u);
-        EXPECT_EQ(ShownMessages()[0].text, "Script loops without stopping");
-        EXPECT_EQ(ShownMessages()[0].caption, "Script Error");
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_EQ(Shown()[0].text, "Script loops without stopping");
+        EXPECT_EQ(Shown()[0].caption, "Script Error");
         // Seen at its second lap: the loop's text is not drawn thousands of times first.
         EXPECT_LE(es.textY, 3 * 13);
     }
@@ -468,5 +476,5 @@ TEST(Interpreter, DemoStoryWalkthrough)
     EXPECT_EQ(es.choiceCount, 3);
     EXPECT_EQ(es.displayMode, 1);
     EXPECT_EQ(es.scriptPos, 0);
-    for (const ShownMessage& m : ShownMessages()) EXPECT_NE(m.caption, "Script Error") << m.text;
+    for (const ShownMessage& m : Shown()) EXPECT_NE(m.caption, "Script Error") << m.text;
 }

@@ -1,8 +1,8 @@
 // Start values of the engine state and the shared field arithmetic.
 #include <gtest/gtest.h>
 
-#include "engine/engine_state.h"
-#include "engine/fields.h"
+#include "state/engine_state.h"
+#include "state/fields.h"
 
 TEST(EngineState, StartValues)
 {

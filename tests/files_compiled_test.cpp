@@ -12,11 +12,12 @@
 #include <iterator>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "scenario/compiled_file.h"
+#include "tests/shown_calls.h"
 
 namespace {
 
@@ -66,19 +67,12 @@ protected:
         es.graphicSet[1][0] = 0;
         es.graphicSet[2][0] = 5;
         es.graphicSet[2][1] = 7;
-        SetScript("hello\r\n%n\r\n");
+        SetTestScript("hello\r\n%n\r\n");
     }
     void TearDown() override
     {
         InitEngineState();
         std::filesystem::remove_all(dir);
-    }
-    void SetScript(const std::string& text)
-    {
-        std::free(es.script);
-        es.script = static_cast<uint8_t*>(std::malloc(text.size() + 1));
-        std::memcpy(es.script, text.data(), text.size());
-        es.scriptLength = static_cast<int>(text.size());
     }
     void AddPicture(int index, const std::string& name, const std::string& bytes, int x, int y, int key)
     {
@@ -107,7 +101,7 @@ protected:
             for (int& entry : set) entry = -1;
         for (uint8_t& key : es.pictureKeyIndex) key = 255;
         ClearShownMessages();
-        return LoadCompiledScenario();
+        return LoadCompiledScenarioShown();
     }
     std::string Compiled() { return ReadBytes(dir + "story.tvc"); }
 
@@ -117,7 +111,7 @@ protected:
 TEST_F(CompiledFile, LayoutOfHeaderTablesScriptAndRecords)
 {
     AddThreePictures();
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, "Compiling Scneario has Done.");
     EXPECT_EQ(ShownMessages()[0].caption, "Compile Done");
@@ -156,9 +150,9 @@ TEST_F(CompiledFile, LayoutOfHeaderTablesScriptAndRecords)
 
 TEST_F(CompiledFile, EmptyScriptPutsTheFirstRecordAt820)
 {
-    SetScript("");
+    SetTestScript("");
     AddPicture(3, "only.bmp", PictureBytes(20, 'z'), 1, 2, -1);
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string f = Compiled();
     EXPECT_EQ(Word32(f, 816), 0u);
     EXPECT_EQ(Word32(f, 416 + 4 * 3), 820u);
@@ -168,17 +162,17 @@ TEST_F(CompiledFile, EmptyScriptPutsTheFirstRecordAt820)
 TEST_F(CompiledFile, CompilingTwiceGivesTheSameFile)
 {
     AddThreePictures();
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string first = Compiled();
     WriteBytes(dir + "story.tvc", "something else, longer than nothing at all");
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     EXPECT_EQ(Compiled(), first);
 }
 
 TEST_F(CompiledFile, LoadGivesBackTablesAndScript)
 {
     AddThreePictures();
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     // Stored bytes 100..254 read back as "no picture", like 255.
     std::string f = Compiled();
     f[16 + 4 * 3] = static_cast<char>(100);
@@ -210,7 +204,7 @@ TEST_F(CompiledFile, LoadGivesBackTablesAndScript)
 TEST_F(CompiledFile, PictureSourceStandsAtTheBmpBytes)
 {
     AddThreePictures();
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     ASSERT_TRUE(LoadCompiled());
     struct Case { int index; int x, y, transparent, key; std::string bytes; } cases[] = {
         {5, 70, 300, 1, 0, PictureBytes(300, 'b')},
@@ -220,7 +214,7 @@ TEST_F(CompiledFile, PictureSourceStandsAtTheBmpBytes)
     };
     for (const Case& c : cases) {
         PictureSource source;
-        ASSERT_TRUE(OpenCompiledPicture(c.index, &source)) << c.index;
+        ASSERT_TRUE(OpenCompiledPictureShown(c.index, &source)) << c.index;
         EXPECT_EQ(source.file, es.compiledFile);
         EXPECT_FALSE(source.ownsFile);
         EXPECT_EQ(source.x, c.x);
@@ -239,7 +233,7 @@ TEST_F(CompiledFile, PictureSourceStandsAtTheBmpBytes)
 // Damaged files are refused before anything is taken from them.
 TEST_F(CompiledFile, DamagedFilesAreRefusedAtLoad)
 {
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string good = Compiled();
     std::string badMagic = good;
     badMagic[3] = ' ';
@@ -279,7 +273,7 @@ TEST_F(CompiledFile, DamagedPictureRecordsAreRefused)
 {
     AddPicture(0, "a.bmp", PictureBytes(40, 'a'), 3, 4, -1);
     AddPicture(1, "b.bmp", PictureBytes(40, 'b'), 3, 4, -1);
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string f = Compiled();
     const unsigned at0 = Word32(f, 416), at1 = Word32(f, 420);
     struct Case { const char* what; unsigned at; unsigned value; int index; } cases[] = {
@@ -298,27 +292,27 @@ TEST_F(CompiledFile, DamagedPictureRecordsAreRefused)
         ASSERT_TRUE(LoadCompiled()) << c.what;
         ClearShownMessages();
         PictureSource source;
-        EXPECT_FALSE(OpenCompiledPicture(c.index, &source)) << c.what;
+        EXPECT_FALSE(OpenCompiledPictureShown(c.index, &source)) << c.what;
         ASSERT_EQ(ShownMessages().size(), 1u) << c.what;
         EXPECT_EQ(ShownMessages()[0].caption, "File Irregal");
         EXPECT_EQ(ShownMessages()[0].text, dir + "story.tvc");
     }
     // Out of the table's range, and with no compiled file open.
     PictureSource source;
-    EXPECT_FALSE(OpenCompiledPicture(100, &source));
-    EXPECT_FALSE(OpenCompiledPicture(-1, &source));
+    EXPECT_FALSE(OpenCompiledPictureShown(100, &source));
+    EXPECT_FALSE(OpenCompiledPictureShown(-1, &source));
     InitEngineState();
-    EXPECT_FALSE(OpenCompiledPicture(0, &source));
+    EXPECT_FALSE(OpenCompiledPictureShown(0, &source));
 }
 
 TEST_F(CompiledFile, FailedCompileKeepsTheEarlierFile)
 {
     AddThreePictures();
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string good = Compiled();
     std::filesystem::remove(dir + "girl.bmp");
     ClearShownMessages();
-    EXPECT_FALSE(CompileScenario());
+    EXPECT_FALSE(CompileScenarioShown());
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "File not Open (graphic)");
     EXPECT_EQ(ShownMessages()[0].text, "girl.bmp");
@@ -328,7 +322,7 @@ TEST_F(CompiledFile, FailedCompileKeepsTheEarlierFile)
     // The output cannot be created where the program directory does not exist.
     CopyUnits(es.programDir, Utf8ToUtf16(dir + "missing/"));
     ClearShownMessages();
-    EXPECT_FALSE(CompileScenario());
+    EXPECT_FALSE(CompileScenarioShown());
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "File cannot Create (compile)");
     EXPECT_EQ(ShownMessages()[0].text, dir + "missing/story.tvc");

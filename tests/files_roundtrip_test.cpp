@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
 #include "scenario/compiled_file.h"
@@ -29,6 +30,8 @@
 #include "shell/command_bar.h"
 #include "shell/input.h"
 #include "test_support.h"
+#include "tests/shown_calls.h"
+#include "tests/story_fixture.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ struct Picture {
 bool TakePicture(int index, Picture* picture)
 {
     PictureSource source;
-    if (!OpenPictureSource(index, &source)) return false;
+    if (!OpenPictureSourceShown(index, &source)) return false;
     picture->x = source.x;
     picture->y = source.y;
     picture->transparent = es.pictureTransparent[index];
@@ -84,8 +87,7 @@ protected:
         char pattern[] = "/tmp/tavolin_demo_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = std::string(pattern) + "/";
-        for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+        CopyDemoStory(dir);
         ClearShownMessages();
     }
     void TearDown() override
@@ -101,7 +103,7 @@ protected:
         CopyUnits(es.programDir, Utf8ToUtf16(dir));
         CopyUnits(es.scenarioName, name);
         es.isCompiled = compiled;
-        return LoadScenario();
+        return LoadScenarioShown();
     }
 
     std::string dir;
@@ -119,9 +121,9 @@ TEST_F(CompiledDemo, LoadsLikeItsTextForm)
             ASSERT_TRUE(TakePicture(i, &pictures[i])) << i;
         }
     }
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string compiled = ReadBytes(dir + "demo.tvc");
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     EXPECT_EQ(ReadBytes(dir + "demo.tvc"), compiled);
 
     ClearShownMessages();
@@ -138,7 +140,7 @@ TEST_F(CompiledDemo, LoadsLikeItsTextForm)
         Picture p;
         if (!named[i]) {
             PictureSource none;
-            EXPECT_FALSE(OpenPictureSource(i, &none)) << i; // no record: "File Irregal"
+            EXPECT_FALSE(OpenPictureSourceShown(i, &none)) << i; // no record: "File Irregal"
             continue;
         }
         ASSERT_TRUE(TakePicture(i, &p)) << i;
@@ -168,7 +170,7 @@ TEST_F(CompiledDemo, DrawsTheSamePicturesAsItsTextForm)
     for (int depth : {2, 24}) {
         ASSERT_TRUE(Load(u"demo.tvs", 0));
         std::vector<std::string> text = DrawEverySet(depth);
-        ASSERT_TRUE(CompileScenario());
+        ASSERT_TRUE(CompileScenarioShown());
         ClearShownMessages();
         ASSERT_TRUE(Load(u"demo.tvc", 1));
         std::vector<std::string> compiled = DrawEverySet(depth);
@@ -288,7 +290,7 @@ TEST_F(CompiledDemo, CompileFromTheCommandLine)
     EXPECT_NE(run.err.find("message: Compile Done: Compiling Scneario has Done."), std::string::npos) << run.err;
     std::string fromCommandLine = ReadBytes(dir + "demo.tvc");
     ASSERT_TRUE(Load(u"demo.tvs", 0));
-    ASSERT_TRUE(CompileScenario());
+    ASSERT_TRUE(CompileScenarioShown());
     std::string inProcess = ReadBytes(dir + "demo.tvc");
     EXPECT_EQ(fromCommandLine, inProcess);
 

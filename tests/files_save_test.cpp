@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/window.h"
 #include "scenario/save_file.h"
+#include "tests/shown_calls.h"
 
 namespace {
 
@@ -64,10 +65,7 @@ protected:
         path = dir + "/story.sav";
         std::u16string wide = Utf8ToUtf16(path);
         std::memcpy(es.savePath, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
-        size_t length = sizeof ScriptText - 1;
-        es.script = static_cast<uint8_t*>(std::malloc(length));
-        std::memcpy(es.script, ScriptText, length);
-        es.scriptLength = static_cast<int>(length);
+        SetTestScript(std::string(ScriptText, sizeof ScriptText - 1));
         for (int i = 0; i < ChoiceSlots; ++i) {
             SetLabel(es.choiceLabel[i], u"   ");
             SetLabel(es.variableLabel[i], u"   ");
@@ -96,7 +94,7 @@ protected:
 
 TEST_F(SaveFile, WritesEveryRecordInOrderWithoutByteOrderMark)
 {
-    ASSERT_TRUE(SaveProgress(nullptr));
+    ASSERT_TRUE(SaveProgressShown());
     std::string bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 'p');
@@ -133,7 +131,7 @@ TEST_F(SaveFile, RoundTripRestoresTheState)
     es.greyDimMap[3] = 1;
     es.greyText = 2;
     es.historyFont[2] = 24;
-    ASSERT_TRUE(SaveProgress(nullptr));
+    ASSERT_TRUE(SaveProgressShown());
 
     // Overwrite what the file holds, then load it back.
     es.currentGraphicSet = 0;
@@ -150,7 +148,7 @@ TEST_F(SaveFile, RoundTripRestoresTheState)
     es.historyPos[2] = 0;
     es.historyFont[2] = 0;
     es.savedPos = 0;
-    ASSERT_TRUE(LoadProgress(nullptr));
+    ASSERT_TRUE(LoadProgressShown(nullptr));
 
     EXPECT_EQ(es.savedPos, 33);
     EXPECT_EQ(es.currentGraphicSet, 42);
@@ -190,7 +188,7 @@ TEST_F(SaveFile, MissingSaveShowsNoSaveDataAndChangesNothing)
 {
     es.currentGraphicSet = 7;
     es.clearPending = 0;
-    EXPECT_FALSE(LoadProgress(nullptr));
+    EXPECT_FALSE(LoadProgressShown(nullptr));
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");
     EXPECT_EQ(ShownMessages()[0].text, path);
@@ -208,7 +206,7 @@ TEST_F(SaveFile, DamagedRecordsAreSkipped)
               longRecord + u"s:05,ok!,50%off%p:00000016%");
     es.savedPos = 5;
     es.currentGraphicSet = 3;
-    ASSERT_TRUE(LoadProgress(nullptr));
+    ASSERT_TRUE(LoadProgressShown(nullptr));
     EXPECT_EQ(std::u16string(es.variableLabel[2]), u"abc");
     EXPECT_EQ(es.historyPos[2], 10);
     EXPECT_EQ(es.historyFont[2], 30);
@@ -240,7 +238,7 @@ TEST_F(SaveFile, TruncatedFilesStopAtTheirEnd)
         WriteSave(text);
         std::string bytes = ToLittleEndian(text) + "x"; // an odd last byte as well
         WriteBytes(path, bytes);
-        ASSERT_TRUE(LoadProgress(nullptr));
+        ASSERT_TRUE(LoadProgressShown(nullptr));
         EXPECT_EQ(es.savedPos, 16);
         EXPECT_EQ(es.choiceText[3][0], 0);
     }
@@ -250,7 +248,7 @@ TEST_F(SaveFile, FailedCreateKeepsTheOldSave)
 {
     WriteBytes(path, "old save");
     std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(SaveProgress(nullptr));
+    EXPECT_FALSE(SaveProgressShown());
     EXPECT_EQ(ReadBytes(path), "old save");
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "Error");
@@ -272,7 +270,7 @@ TEST_F(SaveFile, FullDiskOrKillDuringSaveKeepsTheOldSave)
             rlimit small = {4096, 4096};
             setrlimit(RLIMIT_FSIZE, &small);
             signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-            _exit(SaveProgress(nullptr) ? 0 : 3);
+            _exit(SaveProgressShown() ? 0 : 3);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -286,7 +284,7 @@ TEST_F(SaveFile, FullDiskOrKillDuringSaveKeepsTheOldSave)
         EXPECT_EQ(ReadBytes(path), "old save");
     }
     // The next save goes through and replaces the old one whole.
-    ASSERT_TRUE(SaveProgress(nullptr));
+    ASSERT_TRUE(SaveProgressShown());
     std::u16string saved = SavedText();
     EXPECT_EQ(saved.substr(0, 11), u"p:00000033%");
     EXPECT_EQ(saved.substr(saved.size() - 21), u"k:1999,00000000,00%*%");

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "render/dim.h"
 #include "render/surfaces.h"
 
 namespace reference {
 
-// Decodes the BMP `bytes` (the picture's own bytes) into picBuf at (x, y) with the
-// transparency of picture `index`. False when the file is refused (the player's
-// "File Irregal"); true otherwise, drawn or not.
-inline bool DecodeBmp(const std::vector<uint8_t>& bytes, int index, int x, int y)
+// Decodes the BMP `bytes` (the picture's own bytes) into picBuf at (x, y) with `key` the
+// transparent palette index (-1: none). False when the file is refused (BmpRefused); true
+// otherwise, drawn or not.
+inline bool DecodeBmp(const std::vector<uint8_t>& bytes, int key, int x, int y)
 {
     const int64_t size = static_cast<int64_t>(bytes.size());
     auto at = [&](int64_t pos) -> int { return pos >= 0 && pos < size ? bytes[static_cast<size_t>(pos)] : 0; };
@@ -42,8 +42,7 @@ inline bool DecodeBmp(const std::vector<uint8_t>& bytes, int index, int x, int y
     const int64_t rowBytes = size - pixelBits / 8 - rowsAt == 1008 ? bits * width / 8
                                                                    : std::max<int64_t>(0, (size - rowsAt) / height);
     if (rowBytes <= 0) return true;
-    int key = -1;
-    if (bits != 24 && index >= 0 && index < PictureSlots && es.pictureTransparent[index]) key = es.pictureKeyIndex[index];
+    if (bits == 24) key = -1;
 
     const int w = es.surfaceWidth, h = es.surfaceHeight;
     // The picture's rows are stored bottom-up; those below the surface's height are its

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/image_out.h"
 #include "platform/window.h"
 #include "render/composition.h"

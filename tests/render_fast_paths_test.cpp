@@ -9,9 +9,8 @@
 #include <iterator>
 #include <random>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/files.h"
-#include "platform/window.h"
 #include "render/composition.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
@@ -47,8 +46,6 @@ protected:
     void SetUp() override
     {
         InitEngineState();
-        ClearShownMessages();
-        SetMessagePrinting(false);
         folder = MakeTempFolder();
         ASSERT_FALSE(folder.empty());
     }
@@ -56,26 +53,23 @@ protected:
 
     // Decodes `bytes` through the player (from a file) and through the reference, each
     // over the same random picture layer, and expects the same layer and the same refusal.
-    void ExpectSameDecoding(const std::vector<uint8_t>& bytes, int index, int x, int y, std::mt19937& random)
+    void ExpectSameDecoding(const std::vector<uint8_t>& bytes, int key, int x, int y, std::mt19937& random)
     {
         Randomise(es.picBuf, LayerBytes(), random);
         std::vector<uint8_t> before = Bytes(es.picBuf, LayerBytes());
-        const bool refused = !reference::DecodeBmp(bytes, index, x, y);
+        const bool refused = !reference::DecodeBmp(bytes, key, x, y);
         std::vector<uint8_t> expected = Bytes(es.picBuf, LayerBytes());
         std::copy(before.begin(), before.end(), es.picBuf);
 
         std::string path = folder + "p.bmp";
         ASSERT_TRUE(WriteTestFile(path, bytes));
-        ClearShownMessages();
         PictureSource source;
         source.file = FileOpenRead(path);
         ASSERT_NE(source.file, nullptr);
         source.size = FileSize(source.file);
-        source.x = x;
-        source.y = y;
-        DecodeBmp(&source, index);
+        BmpOutcome outcome = DecodeBmp(PictureBytes(&source), x, y, key);
         FileClose(source.file);
-        ASSERT_EQ(!ShownMessages().empty(), refused);
+        ASSERT_EQ(outcome == BmpRefused, refused);
         ASSERT_TRUE(Bytes(es.picBuf, LayerBytes()) == expected)
             << "first difference at byte "
             << std::mismatch(expected.begin(), expected.end(), es.picBuf).first - expected.begin();
@@ -114,13 +108,11 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnRandomPictures)
                     bmp.unaligned = round % 4 == 3 && bmp.width * bits % 8 == 0;
                     std::vector<uint8_t> bytes = EncodeTestBmp(bmp);
                     if (round % 3 == 2) bytes.resize(bytes.size() - random() % (bytes.size() / 2));
-                    const int index = 5;
-                    es.pictureTransparent[index] = round % 2;
-                    es.pictureKeyIndex[index] = static_cast<uint8_t>(random() % (bits <= 8 ? 1 << bits : 256));
+                    const int key = round % 2 ? static_cast<int>(random() % (bits <= 8 ? 1 << bits : 256)) : -1;
                     int x = static_cast<int>(random() % (s.w + 10)) - 5, y = static_cast<int>(random() % (s.h + 10)) - 5;
                     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " depth " << depth << " bits " << bits
                                                     << " round " << round << " at " << x << "," << y);
-                    ExpectSameDecoding(bytes, index, x, y, random);
+                    ExpectSameDecoding(bytes, key, x, y, random);
                 }
 }
 
@@ -133,10 +125,8 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnDamagedHeaders)
         TestBmp bmp = RandomBmp(random, std::vector<int>{1, 2, 4, 8, 24}[random() % 5], 1 + random() % 20, 1 + random() % 14);
         std::vector<uint8_t> bytes = EncodeTestBmp(bmp);
         for (int k = 0; k < 3; ++k) bytes[random() % 54] = static_cast<uint8_t>(random());
-        es.pictureTransparent[1] = 1;
-        es.pictureKeyIndex[1] = static_cast<uint8_t>(random());
         SCOPED_TRACE(round);
-        ExpectSameDecoding(bytes, 1, static_cast<int>(random() % 9) - 3, static_cast<int>(random() % 9) - 3, random);
+        ExpectSameDecoding(bytes, static_cast<int>(random() % 256), static_cast<int>(random() % 9) - 3, static_cast<int>(random() % 9) - 3, random);
     }
 }
 
@@ -160,9 +150,7 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnTheSharedBmpSuite)
             for (int depth : {24, 2})
                 for (auto at : {std::pair{5, 7}, std::pair{200, 300}, std::pair{-60, -30}}) {
                     MakeTestSurfaces(240, 320, depth);
-                    es.pictureTransparent[2] = at.first == 5;
-                    es.pictureKeyIndex[2] = 1;
-                    ExpectSameDecoding(bytes, 2, at.first, at.second, random);
+                    ExpectSameDecoding(bytes, at.first == 5 ? 1 : -1, at.first, at.second, random);
                 }
         }
     EXPECT_GT(files, 0);

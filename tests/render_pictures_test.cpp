@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/image_out.h"
 #include "platform/window.h"
+#include "engine/graphic_sets.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
 #include "scenario/picture_source.h"
 #include "tests/test_support.h"
+#include "tests/shown_calls.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ protected:
         source.y = y;
         source.ownsFile = true;
         source.messagePath = Utf8ToUtf16(path);
-        DecodeBmp(&source, index);
+        DecodeSourceShown(&source, index);
         FileClose(source.file);
     }
     void Decode(const std::vector<uint8_t>& bytes, int x, int y, int index = 0, int64_t size = -1)
@@ -348,7 +350,7 @@ TEST_F(RenderPictures, GraphicSetDrawsEntryZeroOnTop)
     es.pictureX[3] = 0, es.pictureY[3] = 0;
     es.pictureX[4] = 3, es.pictureY[4] = 2;
     PictureSource probe;
-    if (!OpenPictureSource(3, &probe)) GTEST_SKIP() << "picture source not built yet";
+    if (!OpenPictureSourceShown(3, &probe)) GTEST_SKIP() << "picture source not built yet";
     ClosePictureSource(&probe);
 
     es.graphicSet[5][0] = 3;

@@ -1,7 +1,7 @@
 // Pixel layout of the surfaces, the screen mapping and the grey level of a colour.
 #include <gtest/gtest.h>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "render/surfaces.h"
 #include "tests/test_support.h"
 

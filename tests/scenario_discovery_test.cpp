@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "scenario/discovery.h"
 #include "scenario_folder.h"
+#include "tests/shown_calls.h"
 
 static std::vector<std::u16string> offered;
 static int chooserCalls = 0;
@@ -60,7 +61,7 @@ TEST_F(FindScenariosTest, OneNameIsTakenWithoutTheChooser)
         for (const char* name : c.files) story.Write(name, "");
         InitEngineState();
         SetScenarioArgument(story.path);
-        ASSERT_EQ(FindScenarios(nullptr), 1) << c.chosen;
+        ASSERT_EQ(FindScenariosShown(nullptr), 1) << c.chosen;
         EXPECT_EQ(Utf8(es.scenarioName), c.chosen);
         EXPECT_EQ(es.isCompiled, c.compiled) << c.chosen;
         EXPECT_EQ(Utf8(es.programDir), story.path);
@@ -80,7 +81,7 @@ TEST_F(FindScenariosTest, SeveralNamesGoToTheChooserInByteOrder)
     for (const Case& c : cases) {
         InitEngineState();
         chooserAnswer = c.answer;
-        ASSERT_EQ(FindScenarios(nullptr), 1);
+        ASSERT_EQ(FindScenariosShown(nullptr), 1);
         EXPECT_EQ(offered, expected);
         EXPECT_EQ(Utf8(es.scenarioName), c.chosen);
         EXPECT_EQ(es.isCompiled, c.compiled);
@@ -97,7 +98,7 @@ TEST_F(FindScenariosTest, CancellingTheChooserSaysError)
         InitEngineState();
         ClearShownMessages();
         chooserAnswer = answer;
-        EXPECT_EQ(FindScenarios(nullptr), 0);
+        EXPECT_EQ(FindScenariosShown(nullptr), 0);
         ExpectOneMessage("No scenario file exists", "Error");
         EXPECT_EQ(es.scenarioName[0], 0);
         EXPECT_EQ(es.foundNames, nullptr);
@@ -105,14 +106,14 @@ TEST_F(FindScenariosTest, CancellingTheChooserSaysError)
     InitEngineState();
     ClearShownMessages();
     SetScenarioChooser(nullptr); // no front end: nothing is chosen
-    EXPECT_EQ(FindScenarios(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(nullptr), 0);
     ExpectOneMessage("No scenario file exists", "Error");
 }
 
 TEST_F(FindScenariosTest, NothingListedSaysErro)
 {
     for (const char* name : {"story.tvs.bak", "story.tv", "tvs", "readme.txt"}) folder.Write(name, "");
-    EXPECT_EQ(FindScenarios(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(nullptr), 0);
     ExpectOneMessage("No scenario file exists", "Erro");
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(es.foundNames, nullptr);
@@ -122,7 +123,7 @@ TEST_F(FindScenariosTest, AtMost255NamesAreOffered)
 {
     for (int i = 0; i < 300; ++i) folder.Write("s" + std::to_string(1000 + i) + ".tvs", "");
     chooserAnswer = 254;
-    ASSERT_EQ(FindScenarios(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(nullptr), 1);
     ASSERT_EQ(offered.size(), 255u);
     EXPECT_EQ(offered.front(), u"s1000.tvs");
     EXPECT_EQ(Utf8(es.scenarioName), "s1254.tvs");
@@ -133,7 +134,7 @@ TEST_F(FindScenariosTest, AScenarioFileOnTheCommandLineIsChosenDirectly)
     folder.Write("a.tvs", "");
     folder.Write("Story.TVC", "");
     SetScenarioArgument(folder.path + "Story.TVC");
-    ASSERT_EQ(FindScenarios(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(nullptr), 1);
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(Utf8(es.programDir), folder.path);
     EXPECT_EQ(Utf8(es.scenarioName), "Story.TVC");
@@ -141,7 +142,7 @@ TEST_F(FindScenariosTest, AScenarioFileOnTheCommandLineIsChosenDirectly)
 
     InitEngineState();
     SetScenarioArgument("story.tvs"); // no folder: the current one
-    ASSERT_EQ(FindScenarios(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(nullptr), 1);
     EXPECT_EQ(Utf8(es.programDir), "./");
     EXPECT_EQ(Utf8(es.scenarioName), "story.tvs");
     EXPECT_EQ(es.isCompiled, 0);
@@ -153,18 +154,18 @@ TEST_F(FindScenariosTest, TheFolderArgument)
     folder.Write("only.tvs", "");
     std::string withoutSeparator = folder.path.substr(0, folder.path.size() - 1);
     SetScenarioArgument(withoutSeparator);
-    ASSERT_EQ(FindScenarios(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(nullptr), 1);
     EXPECT_EQ(Utf8(es.programDir), folder.path);
 
     // A folder that cannot be read gives 0 and no message.
     InitEngineState();
     SetScenarioArgument(folder.path + "missing/");
-    EXPECT_EQ(FindScenarios(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(nullptr), 0);
     EXPECT_TRUE(ShownMessages().empty());
 
     // No argument: the folder of the running executable.
     InitEngineState();
     SetScenarioArgument("");
-    FindScenarios(nullptr);
+    FindScenariosShown(nullptr);
     EXPECT_EQ(Utf8(es.programDir), ExecutableFolder());
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/codepage.h"
 
 struct ScenarioFolder {

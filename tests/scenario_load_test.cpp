@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "scenario/text_scenario.h"
 #include "scenario_folder.h"
+#include "tests/shown_calls.h"
 
 // A story folder with story.tvs; the test writes the config and the other files.
 class LoadScenarioTest : public ::testing::Test {
@@ -48,7 +49,7 @@ TEST_F(LoadScenarioTest, LoadsConfigScriptAndGraphicList)
     WriteStory("240,320", "// pictures\r\n#00 bg.bmp,0,16\r\n#01 chara.bmp,10,20,3\r\n%00 1 0\r\n*\r\n#02 after.bmp,1,1\r\n");
     es.pictureName[5][0] = u'x';
     es.pictureTransparent[5] = 1;
-    ASSERT_TRUE(LoadScenario());
+    ASSERT_TRUE(LoadScenarioShown());
     EXPECT_TRUE(ShownMessages().empty());
     ASSERT_EQ(es.scriptLength, 10);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(es.script), 10), "line\r\n%w\r\n");
@@ -75,7 +76,7 @@ TEST_F(LoadScenarioTest, EmptyLinesAreSkippedEverywhere)
     folder.Write("story.tvs", "\r\n\r\nscript.txt\r\n\r\ngraphic.txt\r\n\r\n096;128\r\n\r\n\r\nf\r\nignored\r\n");
     folder.Write("script.txt", "x");
     folder.Write("graphic.txt", "\r\n\r\n#07 a.bmp,1,2\r\n\r\n%03 7\r\n\r\n*");
-    ASSERT_TRUE(LoadScenario());
+    ASSERT_TRUE(LoadScenarioShown());
     EXPECT_EQ(es.scenarioWidth, 96);
     EXPECT_EQ(es.scenarioHeight, 128);
     EXPECT_EQ(es.configLevel, 255);
@@ -98,7 +99,7 @@ TEST_F(LoadScenarioTest, DisplaySizeAndTheWarning)
     for (const Case& c : cases) {
         SetUp(); // a fresh start for each case
         WriteStory(c.line);
-        ASSERT_TRUE(LoadScenario()) << c.line;
+        ASSERT_TRUE(LoadScenarioShown()) << c.line;
         EXPECT_EQ(es.scenarioWidth, c.width) << c.line;
         EXPECT_EQ(es.scenarioHeight, c.height) << c.line;
         if (c.warning) {
@@ -127,7 +128,7 @@ TEST_F(LoadScenarioTest, ShortConfigsAreRefused)
         SetName(u"story.tvs");
         WriteStory();
         folder.Write("story.tvs", config);
-        EXPECT_FALSE(LoadScenario()) << config;
+        EXPECT_FALSE(LoadScenarioShown()) << config;
         ExpectOneMessage(Dir() + "story.tvs", "File irregal (config)");
         EXPECT_EQ(es.script, nullptr);
         EXPECT_EQ(es.savePath[0], 0);
@@ -160,7 +161,7 @@ TEST_F(LoadScenarioTest, FailureMessagesNameThePathAsWritten)
         outer.Write("story/script.txt", "x");
         outer.Write("story/graphic.txt", "#00 a.bmp,1,2\r\n%00 0\r\n*\r\n");
         if (c.config) outer.Write("story/story.tvs", c.config);
-        EXPECT_FALSE(LoadScenario()) << c.text;
+        EXPECT_FALSE(LoadScenarioShown()) << c.text;
         ExpectOneMessage(outer.path + "story/" + c.text, c.caption);
         EXPECT_EQ(es.script != nullptr, c.scriptLoaded) << c.text;
         EXPECT_EQ(es.pictureName[0][0], 0) << c.text;
@@ -175,7 +176,7 @@ TEST_F(LoadScenarioTest, WindowsNamesInTheDeviceCodePage)
     folder.Write("story.tvs", "\x95\x5c\x8e\x86\\\x91\xe4\x96\x7b.TXT\r\n\x83\x5c.LST\r\n240,320\r\n0\r\n");
     folder.Write("表紙/台本.txt", "script");
     folder.Write("ソ.lst", "#04 \x94\x77\x8c\x69.BMP,1,2\r\n*\r\n");
-    ASSERT_TRUE(LoadScenario());
+    ASSERT_TRUE(LoadScenarioShown());
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(es.script), es.scriptLength), "script");
     EXPECT_EQ(std::u16string(es.pictureName[4]), u"背景.BMP");
@@ -197,7 +198,7 @@ TEST_F(LoadScenarioTest, GraphicListEndsAtTheEndOfTheFileOrAtAStar)
         folder.UseAsProgramDir();
         SetName(u"story.tvs");
         WriteStory("240,320", c.list);
-        ASSERT_TRUE(LoadScenario()) << c.list;
+        ASSERT_TRUE(LoadScenarioShown()) << c.list;
         EXPECT_EQ(std::u16string(es.pictureName[0]), c.picture0) << c.list;
         EXPECT_EQ(es.graphicSet[0][0], c.set0) << c.list;
     }
@@ -207,7 +208,7 @@ TEST_F(LoadScenarioTest, OverlongListLinesAreCutAt255Bytes)
 {
     // Cut at 255 bytes the first picture line has no comma left; the rest of it is skipped.
     WriteStory("240,320", "#00 " + std::string(300, 'n') + ",1,2\r\n#01 b.bmp,3,4\r\n*\r\n");
-    ASSERT_TRUE(LoadScenario());
+    ASSERT_TRUE(LoadScenarioShown());
     EXPECT_EQ(es.pictureName[0][0], 0);
     EXPECT_EQ(std::u16string(es.pictureName[1]), u"b.bmp");
     EXPECT_EQ(es.pictureX[1], 3);
@@ -219,7 +220,7 @@ TEST_F(LoadScenarioTest, AnEmptyScriptAndAnUpperCaseScenarioName)
     folder.Write("empty.txt", "");
     folder.Write("graphic.txt", "*\r\n");
     SetName(u"STORY.TVS");
-    ASSERT_TRUE(LoadScenario());
+    ASSERT_TRUE(LoadScenarioShown());
     EXPECT_NE(es.script, nullptr);
     EXPECT_EQ(es.scriptLength, 0);
     EXPECT_EQ(Utf8(es.savePath), Dir() + "STORY.sav");
@@ -247,11 +248,11 @@ TEST_F(LoadScenarioTest, MalformedFilesStayInsideTheirTables)
         folder.UseAsProgramDir();
         SetName(u"story.tvs");
         WriteStory("240,320", list);
-        ASSERT_TRUE(LoadScenario());
+        ASSERT_TRUE(LoadScenarioShown());
         for (auto& set : es.graphicSet)
             for (int entry : set) EXPECT_TRUE(entry >= -1 && entry < PictureSlots);
         for (auto& name : es.pictureName) EXPECT_LT(std::char_traits<char16_t>::length(name), 256u);
         folder.Write("story.tvs", config);
-        LoadScenario(); // refused or loaded, never outside a buffer
+        LoadScenarioShown(); // refused or loaded, never outside a buffer
     }
 }

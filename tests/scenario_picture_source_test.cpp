@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "scenario/picture_source.h"
 #include "scenario_folder.h"
+#include "tests/shown_calls.h"
 
 static void SetPictureName(int index, const char16_t* name)
 {
@@ -24,7 +25,7 @@ TEST(PictureSource, OpensThePictureFileAtItsFirstByte)
     es.pictureY[7] = 34;
     for (int draw = 0; draw < 2; ++draw) {
         PictureSource source;
-        ASSERT_TRUE(OpenPictureSource(7, &source));
+        ASSERT_TRUE(OpenPictureSourceShown(7, &source));
         EXPECT_EQ(source.size, 8);
         EXPECT_EQ(source.x, 12);
         EXPECT_EQ(source.y, 34);
@@ -54,7 +55,7 @@ TEST(PictureSource, AFileThatCannotBeOpenedIsReportedAndNotDrawn)
         outer.UseAsProgramDir("story/");
         SetPictureName(0, c.name);
         PictureSource source;
-        EXPECT_FALSE(OpenPictureSource(0, &source)) << c.text;
+        EXPECT_FALSE(OpenPictureSourceShown(0, &source)) << c.text;
         EXPECT_EQ(source.file, nullptr);
         ASSERT_EQ(ShownMessages().size(), 1u) << c.text;
         EXPECT_EQ(ShownMessages()[0].text, outer.path + "story/" + c.text);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/events.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"

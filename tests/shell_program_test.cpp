@@ -86,6 +86,18 @@ TEST(ShellProgram, HelpPrintsTheUsage)
     EXPECT_NE(run.out.find("--compile PATH"), std::string::npos);
 }
 
+// The number comes from the build's project version, the one the package carries; a bad
+// option beside --version is still refused, so a typo is not hidden behind it.
+TEST(ShellProgram, VersionPrintsTheProjectVersion)
+{
+    TempFolder folder;
+    PlayerRun run = Player(folder, "--version");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Player(folder, "--version --bogus").code, 2);
+}
+
 TEST(ShellProgram, NoScenarioEndsWithZeroAndStillWritesTheState)
 {
     TempFolder folder;
@@ -140,15 +152,17 @@ void PngSize(const std::string& path, int* w, int* h)
 
 } // namespace
 
-TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessage)
+TEST(ShellProgram, FailedLoadEndsWithOneAndPrintsTheMessageAndWhy)
 {
     TempFolder folder;
     WriteStory(folder, false);
     PlayerRun run = Player(folder, "--headless --events down '" + folder.path + "'");
-    if (run.err.empty()) GTEST_SKIP() << "scenario discovery and loading are not in this build yet";
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.rfind("message: ", 0), 0u) << run.err;
-    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    // The box's text stays as the handheld had it; the next line says why, for the author.
+    EXPECT_EQ(Lines(run.err), 2) << run.err;
+    EXPECT_NE(run.err.find("\ntavolin: " + folder / "s.txt: No such file or directory\n"), std::string::npos)
+        << run.err;
 }
 
 TEST(ShellProgram, HeadlessRunPlaysTheEventsAndWritesShots)

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/screen.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "shell/command_bar.h"
 #include "shell/ui_paint.h"
 #include "shell/window_frame.h"

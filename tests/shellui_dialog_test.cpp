@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "platform/chooser.h"
 #include "platform/events.h"
 #include "shell/chooser_dialog.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "render/surfaces.h"
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
@@ -127,4 +127,13 @@ std::string ReadBytes(const std::string& path)
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetTestScript(const std::string& bytes)
+{
+    std::free(es.script);
+    es.script = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    std::memcpy(es.script, bytes.data(), bytes.size());
+    es.scriptLength = static_cast<int>(bytes.size());
+    es.scriptPos = 0;
 }

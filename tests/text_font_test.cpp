@@ -196,8 +196,8 @@ TEST_F(TextFontTest, NamedFontFileReplacesTheSystemFont)
     Draw("漢字かな", 0, 0, W, H, TextWordBreak);
     std::vector<uint8_t> gothic = Mask();
 
-    // Another Japanese face, as fontconfig finds it.
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif:lang=ja"));
+    // Another Japanese face: set-up installs IPA Mincho beside the system's IPA Gothic.
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAMincho:lang=ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;

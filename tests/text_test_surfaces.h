@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 #include "render/surfaces.h"
 
 static void MakeTextTestSurfaces(int w, int h, int depth, int rotated = 0, int pivot = 0)

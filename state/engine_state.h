@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/surface.h"
 #include "platform/window.h"
 
 // Capacities of the tables below.
@@ -31,19 +32,6 @@ enum StopCode {
 
 struct Rgb {
     int r, g, b; // each 0..255
-};
-
-// The platform's description of the text font; only its height is ours to set.
-struct FontRecord {
-    int height; // cell height in pixels; 0 stands for the system font's own height
-};
-
-// A drawing target for the text service: the surface pixels and the font selected into it.
-struct DrawingContext {
-    uint8_t* bits;  // the surface's pixel memory (see render/surfaces.h for the layout)
-    int width;      // surface width in pixels
-    int height;     // surface height in pixels
-    int fontHeight; // height of the selected font; 0 until a font is selected (system font)
 };
 
 struct EngineState {

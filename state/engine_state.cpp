@@ -1,5 +1,5 @@
 // The one EngineState and its reset to start values.
-#include "engine/engine_state.h"
+#include "state/engine_state.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,47 @@
+// Graphic sets: each picture read from its source (a loose file or the compiled file)
+// and decoded into picBuf, entry 3 first so that entry 0 ends up on top.
+#include "engine/graphic_sets.h"
+
+#include "engine/story_problems.h"
+#include "platform/codepage.h"
+#include "render/pictures.h"
+#include "render/surfaces.h"
+#include "scenario/picture_source.h"
+#include "state/engine_state.h"
+
+static int TransparentKey(int index)
+{
+    if (index < 0 || index >= PictureSlots) return -1;
+    return es.pictureTransparent[index] ? es.pictureKeyIndex[index] : -1;
+}
+
+void DrawPictureFrom(PictureSource* source, int index)
+{
+    ByteReader bytes = PictureBytes(source);
+    if (DecodeBmp(bytes, source->x, source->y, TransparentKey(index)) != BmpRefused) return;
+    ReportStoryProblems({{source->messagePath, u"File Irregal", Utf16ToUtf8(source->messagePath.c_str()), 0,
+                          "not a BMP file the player reads", ""}});
+}
+
+void DrawPicture(int index)
+{
+    if (index < 0 || index >= PictureSlots) return;
+    Problems problems;
+    PictureSource source;
+    bool opened = OpenPictureSource(index, &source, &problems);
+    ReportStoryProblems(std::move(problems));
+    if (!opened) return;
+    DrawPictureFrom(&source, index);
+    ClosePictureSource(&source);
+}
+
+void DrawGraphicSet(int set)
+{
+    if (!es.picBuf) return;
+    if (GreyPath()) FillLevels(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.greyPageBackground);
+    else FillColour(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.pageBackground.r, es.pageBackground.g,
+                    es.pageBackground.b);
+    if (set <= 0 || set >= GraphicSetSlots) return;
+    for (int k = GraphicSetEntries - 1; k >= 0; --k)
+        if (es.graphicSet[set][k] >= 0) DrawPicture(es.graphicSet[set][k]);
+}

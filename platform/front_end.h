@@ -1,0 +1,25 @@
+// The front end: whatever shows the frames and brings the input. The SDL window and the
+// headless driver each fill one table; every window service goes through the table that
+// is installed, so nothing above asks which front end it runs under.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct InputEvent;
+
+struct FrontEnd {
+    bool (*nextEvent)(InputEvent* event);                        // false: no more input
+    void (*presentFrame)(const uint8_t* rgb, int width, int height);
+    void (*showMessageBox)(const std::string& text, const std::string& caption);
+    void (*startTimer)(int id, int periodMs);
+    void (*stopTimer)(int id);
+    void (*bringToFront)();
+};
+
+// The headless driver is installed until another table is.
+void InstallFrontEnd(const FrontEnd* table);
+const FrontEnd& CurrentFrontEnd();
+
+const FrontEnd* HeadlessFrontEnd();
+const FrontEnd* SdlFrontEnd();
