@@ -334,11 +334,13 @@ struct InkPattern {
     uint8_t bytes[12];
     uint64_t low;
     uint32_t high;
+    uint8_t grey; // the level in all four fields of a grey byte
 };
 
-static InkPattern MakeInkPattern(const Rgb& colour)
+static InkPattern MakeInkPattern(const Rgb& colour, int level)
 {
     InkPattern ink;
+    ink.grey = static_cast<uint8_t>((level & 3) * 0x55);
     for (int i = 0; i < 12; i += 3) {
         ink.bytes[i] = static_cast<uint8_t>(colour.b);
         ink.bytes[i + 1] = static_cast<uint8_t>(colour.g);
@@ -370,10 +372,7 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
     const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
     const bool grey = GreyPath();
     const InkLanes& lanes = Lanes();
-    const InkPattern ink = MakeInkPattern(colour);
-    const uint64_t ink8 = ink.low;
-    const uint32_t ink4 = ink.high;
-    const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
+    const InkPattern ink = MakeInkPattern(colour, level);
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
     for (int64_t y = y0; y < y1; ++y) {
@@ -388,9 +387,9 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
             const uint8_t v = mask[n >> 2];
             if (grey) {
                 uint8_t& byte = base[n >> 2];
-                byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
+                byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (ink.grey & lanes.grey[v]));
             } else {
-                InkFour(base + 3 * n, lanes.colour[v], ink8, ink4);
+                InkFour(base + 3 * n, lanes.colour[v], ink.low, ink.high);
             }
             n += 4;
         }
@@ -407,10 +406,10 @@ static void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colo
     using namespace surface_detail;
     const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
     const InkLanes& lanes = Lanes();
-    const InkPattern ink = MakeInkPattern(colour);
-    const uint64_t ink8 = ink.low;
+    const InkPattern ink = MakeInkPattern(colour, level);
+    const uint64_t ink8 = ink.low; // values the lambdas below keep in registers
     const uint32_t ink4 = ink.high;
-    const uint8_t greyInk = static_cast<uint8_t>((level & 3) * 0x55);
+    const uint8_t greyInk = ink.grey;
     const uint8_t* mask = es.textBits;
     uint8_t* base = es.baseBits;
     auto inkPixel = [&](int64_t to) {
