@@ -102,3 +102,5 @@ BENCHMARK(BM_ExploreDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExploreDemoWritingPngs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExploreLongStory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExploreLongStoryWritingPngs)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

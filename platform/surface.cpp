@@ -1,6 +1,7 @@
 // Bulk fills and sizes of surfaces; the per-pixel accessors are inline in the header.
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 void FillLevels(uint8_t* bits, int w, int h, int level)
@@ -11,12 +12,14 @@ void FillLevels(uint8_t* bits, int w, int h, int level)
 
 void FillColour(uint8_t* bits, int w, int h, int r, int g, int b)
 {
-    int64_t pixels = SurfaceBytes(w, h, 24) / 3;
-    for (int64_t i = 0; i < pixels; ++i) {
-        bits[3 * i] = static_cast<uint8_t>(b);
-        bits[3 * i + 1] = static_cast<uint8_t>(g);
-        bits[3 * i + 2] = static_cast<uint8_t>(r);
-    }
+    int64_t bytes = SurfaceBytes(w, h, 24);
+    if (!bits || bytes <= 0) return;
+    bits[0] = static_cast<uint8_t>(b);
+    bits[1] = static_cast<uint8_t>(g);
+    bits[2] = static_cast<uint8_t>(r);
+    // The filled part doubles with each copy.
+    for (int64_t done = 3; done < bytes; done *= 2)
+        std::memcpy(bits + done, bits, static_cast<size_t>(std::min(done, bytes - done)));
 }
 
 int64_t SurfaceBytes(int w, int h, int bitsPerPixel)

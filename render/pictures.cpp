@@ -2,8 +2,8 @@
 //
 // Files come from the handheld and from today's tools alike, and some are broken: every
 // read is bounded by the picture's own bytes (a compiled scenario's next record follows
-// them), buffers hold at most one row, and the work done is bounded by the surface, never
-// by the sizes a file claims.
+// them), buffers hold a bounded chunk of rows (or one row, when that is longer), and the
+// work done is bounded by the surface, never by the sizes a file claims.
 #include "render/pictures.h"
 
 #include <algorithm>
@@ -114,10 +114,14 @@ static int PaletteIndex(const uint8_t* row, int64_t j, int bits)
     }
 }
 
-// Per-picture lookups: a level for each palette index, and the transparent index (-1: none).
+// Per-picture lookups, made once: each palette index as a ready surface pixel (blue, green,
+// red and a spare byte, so that one 4-byte store writes it) and as a level; the transparent
+// index (-1: none); and a level for every sum of a 24-bit pixel's channels.
 struct RowPainter {
     const BmpLayout* bmp;
+    uint32_t pixels[PaletteEntries];
     uint8_t levels[PaletteEntries];
+    uint8_t sumLevels[3 * 255 + 1];
     int key;
 };
 
@@ -128,29 +132,127 @@ static void PrepareRowPainter(const BmpLayout& bmp, int key, RowPainter* painter
     for (int i = 0; i < PaletteEntries; ++i) {
         const uint8_t* c = bmp.palette + 4 * i;
         painter->levels[i] = static_cast<uint8_t>(GreyLevel(c[2], c[1], c[0]));
+        std::memcpy(&painter->pixels[i], c, 4);
+    }
+    for (int sum = 0; sum <= 3 * 255; ++sum) painter->sumLevels[sum] = static_cast<uint8_t>(GreyLevel(sum, 0, 0));
+}
+
+// One 2-bit field of a grey surface at pixel n.
+static void PutLevelAt(uint8_t* bits, int64_t n, int level)
+{
+    using namespace surface_detail;
+    uint8_t& byte = bits[n >> 2];
+    byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (level & 3) << levelShift[n & 3]);
+}
+
+// Calls `pixel` with the palette index of every column of [from, to) in turn. Whole
+// bytes are taken apart with fixed shifts; only the columns at the ends go one by one.
+template <int Bits, typename Pixel>
+static void ForEachIndex(const uint8_t* row, int64_t from, int64_t to, Pixel pixel)
+{
+    constexpr int perByte = 8 / Bits, mask = (1 << Bits) - 1;
+    int64_t j = from;
+    for (; j < to && j % perByte; ++j) pixel(PaletteIndex(row, j, Bits));
+    for (; j + perByte <= to; j += perByte) {
+        const int byte = row[j / perByte];
+        for (int p = 0; p < perByte; ++p) pixel((byte >> (8 - Bits * (p + 1))) & mask);
+    }
+    for (; j < to; ++j) pixel(PaletteIndex(row, j, Bits));
+}
+
+// Palette pixels of columns [from, to) into colour pixels from `out` on. Without a
+// transparent index each pixel is one 4-byte store whose spare byte the next pixel
+// overwrites, and the last one is stored as 3 bytes.
+template <int Bits>
+static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, uint8_t* out)
+{
+    if (from >= to) return;
+    if (painter.key >= 0) {
+        // A transparent pixel is stored into a sink instead of being branched over:
+        // in noisy pictures the branch would be mispredicted half the time.
+        uint8_t sink[4];
+        ForEachIndex<Bits>(row, from, to, [&](int i) {
+            std::memcpy(i != painter.key ? out : sink, &painter.pixels[i], 3);
+            out += 3;
+        });
+        return;
+    }
+    ForEachIndex<Bits>(row, from, to - 1, [&](int i) {
+        std::memcpy(out, &painter.pixels[i], 4);
+        out += 3;
+    });
+    std::memcpy(out, &painter.pixels[PaletteIndex(row, to - 1, Bits)], 3);
+}
+
+// Palette pixels of columns [from, to) into levels from surface pixel n on; transparent
+// ones go to a sink, as on the colour path.
+template <int Bits>
+static void PaletteRowGrey(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, int64_t n)
+{
+    using namespace surface_detail;
+    uint8_t sink = 0;
+    ForEachIndex<Bits>(row, from, to, [&](int i) {
+        uint8_t& byte = i != painter.key ? es.picBuf[n >> 2] : sink;
+        byte = static_cast<uint8_t>((byte & levelKeep[n & 3]) | (painter.levels[i] & 3) << levelShift[n & 3]);
+        ++n;
+    });
+}
+
+// Draws columns [from, to) of one row at surface line sy, column j landing at x + j; the
+// caller has clipped them to the surface. The same pixels as WriteColour / WriteLevel of
+// each point, a row at a time.
+static void PaintRow(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, int x, int sy)
+{
+    if (from >= to) return;
+    const int64_t w = es.surfaceWidth, h = es.surfaceHeight;
+    const int64_t n = (h - 1 - sy) * w + x + from; // surface pixel of column `from`
+    const bool grey = GreyPath();
+    if (painter.bmp->bits == 24) {
+        if (!grey) {
+            std::memcpy(es.picBuf + 3 * n, row + 3 * from, static_cast<size_t>(3 * (to - from)));
+            return;
+        }
+        for (int64_t j = from; j < to; ++j) {
+            const uint8_t* p = row + 3 * j;
+            PutLevelAt(es.picBuf, n + j - from, painter.sumLevels[p[0] + p[1] + p[2]]);
+        }
+        return;
+    }
+    uint8_t* out = es.picBuf + 3 * n;
+    switch (painter.bmp->bits) {
+    case 1: grey ? PaletteRowGrey<1>(painter, row, from, to, n) : PaletteRowColour<1>(painter, row, from, to, out); break;
+    case 2: grey ? PaletteRowGrey<2>(painter, row, from, to, n) : PaletteRowColour<2>(painter, row, from, to, out); break;
+    case 4: grey ? PaletteRowGrey<4>(painter, row, from, to, n) : PaletteRowColour<4>(painter, row, from, to, out); break;
+    default: grey ? PaletteRowGrey<8>(painter, row, from, to, n) : PaletteRowColour<8>(painter, row, from, to, out); break;
     }
 }
 
-// Draws columns [from, to) of one row at surface line sy, column j landing at x + j.
-static void PaintRow(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, int x, int sy)
+// Rows are read in chunks of whole rows, up to this many bytes (or one row, when a row
+// is longer), and never past the picture's own bytes.
+static constexpr int64_t ChunkBytes = 256 * 1024;
+
+// Stored rows handed out one at a time from chunks read ahead.
+struct RowChunks {
+    std::vector<uint8_t> buffer;
+    int64_t held = 0, at = 0; // bytes in the buffer, and where the next row starts
+};
+
+// The next stored row: its bytes and how many of them the picture holds (fewer than
+// rowBytes only for the last row the file holds in part). `rowsLeft` bounds the read-ahead.
+static const uint8_t* NextRow(BmpReader* reader, const BmpLayout& bmp, int64_t rowsLeft, RowChunks* chunks,
+                              int64_t* got)
 {
-    const int w = es.surfaceWidth, h = es.surfaceHeight, bits = painter.bmp->bits;
-    uint8_t* pic = es.picBuf;
-    bool grey = GreyPath();
-    for (int64_t j = from; j < to; ++j) {
-        int sx = static_cast<int>(x + j);
-        if (bits == 24) {
-            const uint8_t* p = row + 3 * j;
-            if (grey) WriteLevel(pic, w, h, sx, sy, GreyLevel(p[2], p[1], p[0]));
-            else WriteColour(pic, w, h, sx, sy, p[2], p[1], p[0]);
-            continue;
-        }
-        int i = PaletteIndex(row, j, bits);
-        if (i == painter.key) continue;
-        const uint8_t* c = painter.bmp->palette + 4 * i;
-        if (grey) WriteLevel(pic, w, h, sx, sy, painter.levels[i]);
-        else WriteColour(pic, w, h, sx, sy, c[2], c[1], c[0]);
+    if (chunks->at >= chunks->held) {
+        int64_t rows = std::clamp<int64_t>(ChunkBytes / bmp.rowBytes, 1, rowsLeft);
+        int64_t want = std::min(rows * bmp.rowBytes, reader->size - reader->pos);
+        chunks->buffer.resize(static_cast<size_t>(std::max(RowBufferBytes, want)));
+        chunks->held = ReadSome(reader, chunks->buffer.data(), want);
+        chunks->at = 0;
     }
+    const uint8_t* row = chunks->buffer.data() + chunks->at;
+    *got = std::min(bmp.rowBytes, chunks->held - chunks->at);
+    chunks->at += bmp.rowBytes;
+    return row;
 }
 
 // Reads the rows from the bottom line up and draws those that land on the surface. A row
@@ -168,17 +270,19 @@ static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int key, int x, i
     int64_t from = std::max<int64_t>(0, -static_cast<int64_t>(x));
     int64_t to = std::min(cols, w - x);
     if (from >= to || y >= h || y + rows <= 0) return;
-    std::vector<uint8_t> row(static_cast<size_t>(
-        std::max(RowBufferBytes, std::min(bmp.rowBytes, reader->size - reader->pos))));
-    for (int64_t k = 0; k < rows; ++k) {
-        int64_t sy = y + rows - 1 - k;
-        if (sy < 0 || sy >= h) {
-            if (!SeekTo(reader, reader->pos + bmp.rowBytes)) return;
-            continue;
-        }
-        int64_t got = ReadSome(reader, row.data(), bmp.rowBytes);
+    // Rows k below the surface's bottom line (sy >= h) are passed over in one seek; rows
+    // above its top line (sy < 0) come last and are not read at all.
+    int64_t first = std::max<int64_t>(0, y + rows - h), passed;
+    if (__builtin_mul_overflow(first, bmp.rowBytes, &passed) || passed > reader->size - reader->pos ||
+        !SeekTo(reader, reader->pos + passed))
+        return;
+    int64_t last = std::min(rows, y + rows); // rows k < last have sy >= 0
+    RowChunks chunks;
+    for (int64_t k = first; k < last; ++k) {
+        int64_t got;
+        const uint8_t* row = NextRow(reader, bmp, last - k, &chunks, &got);
         int64_t whole = std::min(to, got * 8 / bmp.bits);
-        PaintRow(painter, row.data(), from, whole, x, static_cast<int>(sy));
+        PaintRow(painter, row, from, whole, x, static_cast<int>(y + rows - 1 - k));
         if (got < bmp.rowBytes) return;
     }
 }
