@@ -9,6 +9,7 @@
 
 #include "platform/events.h"
 #include "platform/front_end.h"
+#include "platform/key_map.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -179,21 +180,6 @@ static void SdlPresentFrame(const uint8_t* rgb, int width, int height)
     Present();
 }
 
-static int DeviceKey(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_SPACE: return KeySpace;
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyAction;
-    }
-    return 0;
-}
-
 static void ToggleFullScreen()
 {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -219,14 +205,14 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED || sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
         return false;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (sdl.type == SDL_KEYDOWN && sdl.key.keysym.sym == SDLK_F11 && !sdl.key.repeat) {
-            ToggleFullScreen();
-            return false;
-        }
-        event->key = DeviceKey(sdl.key.keysym.sym);
+    case SDL_KEYUP: {
+        KeyUse use = KeyUseFor(sdl.key.keysym.sym);
+        if (use.kind == KeyUseFullScreen && sdl.type == SDL_KEYDOWN && !sdl.key.repeat) ToggleFullScreen();
+        if (use.kind != KeyUseDevice) return false;
+        event->key = use.deviceKey;
         event->kind = sdl.type == SDL_KEYDOWN ? InputKeyDown : InputKeyUp;
-        return event->key != 0;
+        return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
         if (sdl.button.button != SDL_BUTTON_LEFT) return false;
         if (sdl.button.x < 0 || sdl.button.y < 0 || sdl.button.x >= deviceWidth || sdl.button.y >= deviceHeight)

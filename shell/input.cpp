@@ -132,6 +132,13 @@ static void SpaceKey(Window window)
     }
 }
 
+// A desktop's Enter reads on as Down does, and in a choice menu it chooses.
+static void ReturnKey(Window window)
+{
+    if (es.choiceMenuActive) SpaceKey(window);
+    else DownKey(window);
+}
+
 // False for keys the player has no use for; they go to default handling.
 static bool KeyRules(Window window, int key)
 {
@@ -143,6 +150,7 @@ static bool KeyRules(Window window, int key)
     case KeyDown: DownKey(window); return true;
     case KeySpace:
     case KeyAction: SpaceKey(window); return true;
+    case KeyReturn: ReturnKey(window); return true;
     default: return false;
     }
 }
@@ -191,7 +199,11 @@ static void SaveCommand(Window window)
 {
     if (!SaveLoadAllowed()) return;
     Problems problems;
-    SaveProgress(&problems);
+    // Nothing else shows that the place was kept; the handheld's screen stays the story's.
+    if (SaveProgress(&problems)) {
+        ShowBarNote(u"Saved");
+        InvalidateWindow(window);
+    }
     ShowProblems(problems);
 }
 
