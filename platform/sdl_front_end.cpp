@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -119,13 +120,45 @@ static void SetIcon()
     SDL_FreeSurface(surface);
 }
 
+static bool Named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool StartSdlVideo(std::string* reason)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    bool chosen = Named("SDL_VIDEODRIVER"), x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
+    if (!chosen && !x11 && !wayland) {
+        *reason = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    // Only the window system that is named: probing another prints its own complaints.
+    if (!chosen && x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::string display = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : "";
+        *reason = "cannot open the display" + (display.empty() ? "" : " \"" + display + "\"") + ": " + SDL_GetError();
+        return false;
+    }
+    // SDL falls back on drivers that show nothing; a window there would wait for input forever.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        *reason = "no display to open the window on (only SDL's " + driver + " video started)";
+        return false;
+    }
+    return true;
+}
+
 static bool SdlOpenWindow(int width, int height)
 {
     if (renderer) return true;
     deviceWidth = width;
     deviceHeight = height;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "tavolin: cannot open the display: %s\n", SDL_GetError());
+    std::string reason;
+    if (!StartSdlVideo(&reason)) {
+        std::fprintf(stderr, "tavolin: %s\n", reason.c_str());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -266,7 +299,10 @@ static bool SdlNextEvent(InputEvent* event)
         pending.pop_front();
         return true;
     }
-    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) return false;
+    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) {
+        PostQuitMessage(1); // the reason is on standard error already
+        return false;
+    }
     SDL_Event sdl;
     while (SDL_WaitEvent(&sdl))
         if (Translate(sdl, event)) return true;

@@ -159,6 +159,10 @@ static bool ApplySettings(const Settings& s, std::string* error)
             *error = "no such folder or file \"" + path + "\"";
             return false;
         }
+        if (!path.empty() && !IsFolder(path) && !IsScenarioFileName(path)) {
+            *error = "not a story: \"" + path + "\" (give a story's folder, or its .tvs or .tvc file)";
+            return false;
+        }
     }
     SetDeviceScreen(s.screenWidth, s.screenHeight, s.depth);
     SetWindowScale(s.scale);
@@ -169,7 +173,9 @@ static bool ApplySettings(const Settings& s, std::string* error)
 static int CompileOnly(const std::string& path)
 {
     InstallFrontEnd(HeadlessFrontEnd());
-    SetScenarioArgument(path);
+    // A folder is compiled from its text form, even with an older compiled file beside it.
+    std::string text = IsFolder(path) ? OnlyTextScenarioIn(path) : "";
+    SetScenarioArgument(text.empty() ? path : path + (path.back() == '/' ? "" : "/") + text);
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
@@ -248,6 +254,11 @@ int ProgramMain(int argc, char** argv)
         SetBaseShotWriter(WriteBaseShot);
     } else {
         InstallFrontEnd(SdlFrontEnd());
+        // Before anything waits on a window that cannot open.
+        if (!StartSdlVideo(&error)) {
+            std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+            return 1;
+        }
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);
