@@ -78,7 +78,11 @@ void ShowCommandBar(bool shown)
     penCaptured = false;
 }
 
-void ShowBarNote(const char16_t* note) { barNote = note; }
+void ShowBarNote(Window window, const char16_t* note)
+{
+    if (note != barNote) InvalidateWindow(window);
+    barNote = note;
+}
 
 void SetLookBackButtonState(int state) { lookBackState = state; }
 int LookBackButtonState() { return lookBackState; }
@@ -369,10 +373,7 @@ static void BarPen(Window window, int message, int x, int y)
 bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     if (!es.commandBar) return false;
-    if (barNote && (message == MsgKeyDown || message == MsgPenDown)) {
-        barNote = nullptr;
-        InvalidateWindow(window);
-    }
+    if (message == MsgKeyDown || message == MsgPenDown) ShowBarNote(window, nullptr);
     int key = static_cast<int>(wParam & 0xFFFF);
     if (message == MsgKeyDown) {
         // A held key that closed the menu repeats; the repeats belong to the menu too.

@@ -23,8 +23,8 @@ enum CommandId {
 void CreateCommandBar();                 // sets es.commandBar
 void ShowCommandBar(bool shown);
 // A word shown in the bar between the LookBack and help buttons (never on the handheld's
-// screen below), until the next key or pen press; null takes it away.
-void ShowBarNote(const char16_t* note);
+// screen below), until the next key or pen press or command; null takes it away.
+void ShowBarNote(Window window, const char16_t* note);
 void SetLookBackButtonState(int state);  // 4 enabled, 6 pressed and enabled
 int LookBackButtonState();
 void EnableMenuItem(int command, bool enabled);

@@ -200,10 +200,7 @@ static void SaveCommand(Window window)
     if (!SaveLoadAllowed()) return;
     Problems problems;
     // Nothing else shows that the place was kept; the handheld's screen stays the story's.
-    if (SaveProgress(&problems)) {
-        ShowBarNote(u"Saved");
-        InvalidateWindow(window);
-    }
+    if (SaveProgress(&problems)) ShowBarNote(window, u"Saved");
     ShowProblems(problems);
 }
 
@@ -291,6 +288,8 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
 {
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
+    // A command sent without a press (a script's) is input too.
+    if (message == MsgCommand || message == MsgMenuPopup || message == MsgHelp) ShowBarNote(window, nullptr);
     switch (message) {
     case MsgCreate: SetUpDisplay(window); return 0;
     case MsgDestroy:

@@ -173,6 +173,9 @@ TEST(Keys, SavedShowsInTheBarUntilTheNextInput)
         EXPECT_EQ(s[3].Rows(0, bar), s[0].Rows(0, bar)) << save << ": still there after a key";
         EXPECT_EQ(s[4].rgb, s[3].rgb) << save;
     }
+    // A command is input too, sent by a script without a press.
+    std::vector<Image> loaded = Shots(folder, events("save,load"), names);
+    EXPECT_EQ(loaded[1].Rows(0, CommandBarHeight), loaded[0].Rows(0, CommandBarHeight));
     // A save that fails (its file's name is taken by a folder) shows its message, not "Saved".
     std::filesystem::remove(folder / "s.sav");
     std::filesystem::create_directory(folder / "s.sav");

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,12 +18,6 @@
 namespace {
 
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -119,19 +112,20 @@ protected:
         return frames;
     }
 
+    // Xvfb picks a free display itself and writes its number once it is ready, so tests
+    // that run at once never take the same one.
     bool StartDisplay(const std::string& screen = "640x480x24")
     {
-        for (int n = 91; n < 200; n++) {
-            if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display = ":" + std::to_string(n);
-            xvfb = Spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, {});
-            for (int i = 0; i < 100; i++) {
-                if (Exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        }
-        return false;
+        int ready[2];
+        if (pipe(ready) != 0) return false;
+        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        close(ready[1]);
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        display = ":" + number;
+        return !number.empty();
     }
 
     std::string X(const std::string& args) { return Output("DISPLAY=" + display + " timeout 20 " + args + " 2>/dev/null"); }
