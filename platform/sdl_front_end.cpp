@@ -139,6 +139,7 @@ bool StartSdlVideo(std::string* reason)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::string display = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : "";
         *reason = "cannot open the display" + (display.empty() ? "" : " \"" + display + "\"") + ": " + SDL_GetError();
+        SDL_Quit(); // what the failed start left behind
         return false;
     }
     // SDL falls back on drivers that show nothing; a window there would wait for input forever.

@@ -35,6 +35,9 @@ Ended RunWindowed(const TempFolder& folder, const std::vector<std::pair<std::str
             if (value.empty()) unsetenv(name.c_str());
             else setenv(name.c_str(), value.c_str(), 1);
         }
+        // Sanitizer builds: the leak checker's known suppressions are no line of the player's.
+        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
+        setenv("LSAN_OPTIONS", (lsan.empty() ? "" : lsan + ":").append("print_suppressions=0").c_str(), 1);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(o, 1);
         dup2(e, 2);
