@@ -43,7 +43,7 @@ static void MoveChoice(Window window, int step)
     if (selected < 0) selected = es.choiceCount - 1;
     if (selected >= es.choiceCount) selected = 0;
     es.selectedChoice = selected;
-    LayoutChoices(window, selected);
+    LayoutChoices(selected);
     InvalidateWindow(window);
 }
 
@@ -68,30 +68,32 @@ static void UpKey(Window window)
     InvalidateWindow(window);
 }
 
+// The picture alone, without the text or the cursor.
+static void EnterPictureView(Window window)
+{
+    es.pictureView = 1;
+    StopCursor(window);
+    CopyPictureToScreen();
+}
+
 // The page's text comes back over the picture. The whole surface is given, last row
 // and column included, so no ink is lost on the way back from the picture view.
-static void ShowTextAgain(Window window)
+static void LeavePictureView(Window window)
 {
     ComposeScreen();
     ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    es.pictureView = 0;
 }
 
 static void StoryStep(Window window)
 {
-    if (es.pictureView == 1) {
-        ShowTextAgain(window);
-        es.pictureView = 0;
-    }
+    if (es.pictureView == 1) LeavePictureView(window);
     int stop = RunScript(window);
     es.lastStopCode = stop;
-    if (stop == StopPictureAlone) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
-    }
+    if (stop == StopPictureAlone) EnterPictureView(window);
     if (stop == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(window, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     InvalidateWindow(window);
 }
@@ -115,14 +117,11 @@ static void SpaceKey(Window window)
         SelectChoice(window, es.selectedChoice);
         SendKeyStroke(KeyDown);
     } else if (es.pictureView == 1) {
-        ShowTextAgain(window);
+        LeavePictureView(window);
         InvalidateWindow(window);
         StartCursor(window, CursorKeepType);
-        es.pictureView = 0;
     } else if (es.lookBackMode == 0) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
+        EnterPictureView(window);
         InvalidateWindow(window);
     } else {
         es.lookBackMode = 0;
@@ -262,7 +261,7 @@ static bool SelectHitChoice(Window window, int lx, int ly)
     int hit = ChoiceHit(lx, ly);
     if (hit < 0) return false;
     es.selectedChoice = hit;
-    LayoutChoices(window, hit);
+    LayoutChoices(hit);
     InvalidateWindow(window);
     return true;
 }
