@@ -23,3 +23,6 @@ const FrontEnd& CurrentFrontEnd();
 
 const FrontEnd* HeadlessFrontEnd();
 const FrontEnd* SdlFrontEnd();
+// Starts SDL's video on the desktop's display, once; false, with the reason, when there is
+// no display to show a window on. The SDL window calls it itself if nobody did.
+bool StartSdlVideo(std::string* reason);

@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/image_out.h"
 #include "platform/front_end.h"
+#include "platform/key_map.h"
 #include "platform/window.h"
 
 // The page cursor's blink timer, the only timer the player runs.
@@ -61,6 +62,17 @@ static bool ParsePen(const std::string& args, int kind, bool tap = false)
     return true;
 }
 
+// "key:NAME": the key that SDL names NAME, doing what it does in the window. Keys the
+// window keeps to itself (full screen) have no effect here but are accepted.
+static bool ParseKey(const std::string& name)
+{
+    int32_t keyCode = 0;
+    if (!KeyCodeFromName(name, &keyCode)) return false;
+    KeyUse use = KeyUseFor(keyCode);
+    if (use.kind == KeyUseDevice) PushKeyStroke(use.deviceKey);
+    return true;
+}
+
 static bool ParseEntry(const std::string& entry)
 {
     static const struct { const char* name; int key; } keys[] = {
@@ -90,6 +102,7 @@ static bool ParseEntry(const std::string& entry)
     size_t colon = entry.find(':');
     if (colon == std::string::npos) return false;
     std::string name = entry.substr(0, colon), args = entry.substr(colon + 1);
+    if (name == "key") return ParseKey(args);
     if (name == "tap") return ParsePen(args, InputPenDown, true);
     if (name == "pendown") return ParsePen(args, InputPenDown);
     if (name == "penmove") return ParsePen(args, InputPenMove);

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
 #include "platform/events.h"
 #include "platform/front_end.h"
+#include "platform/key_map.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -118,13 +120,46 @@ static void SetIcon()
     SDL_FreeSurface(surface);
 }
 
+static bool Named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool StartSdlVideo(std::string* reason)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    bool chosen = Named("SDL_VIDEODRIVER"), x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
+    if (!chosen && !x11 && !wayland) {
+        *reason = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    // Only the window system that is named: probing another prints its own complaints.
+    if (!chosen && x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::string display = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : "";
+        *reason = "cannot open the display" + (display.empty() ? "" : " \"" + display + "\"") + ": " + SDL_GetError();
+        SDL_Quit(); // what the failed start left behind
+        return false;
+    }
+    // SDL falls back on drivers that show nothing; a window there would wait for input forever.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        *reason = "no display to open the window on (only SDL's " + driver + " video started)";
+        return false;
+    }
+    return true;
+}
+
 static bool SdlOpenWindow(int width, int height)
 {
     if (renderer) return true;
     deviceWidth = width;
     deviceHeight = height;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "tavolin: cannot open the display: %s\n", SDL_GetError());
+    std::string reason;
+    if (!StartSdlVideo(&reason)) {
+        std::fprintf(stderr, "tavolin: %s\n", reason.c_str());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -179,21 +214,6 @@ static void SdlPresentFrame(const uint8_t* rgb, int width, int height)
     Present();
 }
 
-static int DeviceKey(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_SPACE: return KeySpace;
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyAction;
-    }
-    return 0;
-}
-
 static void ToggleFullScreen()
 {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -219,14 +239,14 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED || sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
         return false;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (sdl.type == SDL_KEYDOWN && sdl.key.keysym.sym == SDLK_F11 && !sdl.key.repeat) {
-            ToggleFullScreen();
-            return false;
-        }
-        event->key = DeviceKey(sdl.key.keysym.sym);
+    case SDL_KEYUP: {
+        KeyUse use = KeyUseFor(sdl.key.keysym.sym);
+        if (use.kind == KeyUseFullScreen && sdl.type == SDL_KEYDOWN && !sdl.key.repeat) ToggleFullScreen();
+        if (use.kind != KeyUseDevice) return false;
+        event->key = use.deviceKey;
         event->kind = sdl.type == SDL_KEYDOWN ? InputKeyDown : InputKeyUp;
-        return event->key != 0;
+        return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
         if (sdl.button.button != SDL_BUTTON_LEFT) return false;
         if (sdl.button.x < 0 || sdl.button.y < 0 || sdl.button.x >= deviceWidth || sdl.button.y >= deviceHeight)
@@ -280,7 +300,10 @@ static bool SdlNextEvent(InputEvent* event)
         pending.pop_front();
         return true;
     }
-    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) return false;
+    if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) {
+        PostQuitMessage(1); // the reason is on standard error already
+        return false;
+    }
     SDL_Event sdl;
     while (SDL_WaitEvent(&sdl))
         if (Translate(sdl, event)) return true;

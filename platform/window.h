@@ -29,13 +29,14 @@ enum Message {
 
 // Key codes of the device.
 enum KeyCode {
+    KeyReturn = 13,  // a desktop's Return or keypad Enter: reads on, or chooses in a menu
     KeyEscape = 27,
     KeySpace = 32,
     KeyLeft = 37,
     KeyUp = 38,
     KeyRight = 39,
     KeyDown = 40,
-    KeyAction = 134, // the device's action button (Return on a desktop keyboard)
+    KeyAction = 134, // the device's action button (headless "action")
 };
 
 typedef intptr_t (*WindowProc)(Window window, int message, uintptr_t wParam, intptr_t lParam);

@@ -104,6 +104,21 @@ static void PickFoundName(Window window, int count)
     if (chosen >= 0 && chosen < count) SetScenarioName(names[chosen]);
 }
 
+bool IsScenarioFileName(const std::string& path) { return HasScenarioSuffix(Utf8ToUtf16(path)); }
+
+std::string OnlyTextScenarioIn(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    std::string found;
+    if (!ListFolder(folder, &entries)) return "";
+    for (const std::string& entry : entries) {
+        if (LowerSuffix(Utf8ToUtf16(entry)) != u".tvs") continue;
+        if (!found.empty()) return "";
+        found = entry;
+    }
+    return found;
+}
+
 int FindScenarios(Window window, Problems* problems)
 {
     es.scenarioName[0] = 0;

@@ -13,3 +13,9 @@ void SetScenarioArgument(const std::string& path);
 // Sets programDir, scenarioName and isCompiled and returns 1 when a scenario was
 // chosen; returns 0 when none was, with the problem to tell the user where there is one.
 int FindScenarios(Window window, Problems* problems);
+
+// Whether a file name ends as a scenario's does (.tvs or .tvc, in either case).
+bool IsScenarioFileName(const std::string& path);
+
+// The name of the one text scenario (.tvs) in a folder; empty when it holds none or several.
+std::string OnlyTextScenarioIn(const std::string& folder);

@@ -2,6 +2,8 @@
 // and takes the pen and the keys everywhere while one of its menus is open.
 #include "shell/command_bar.h"
 
+#include <algorithm>
+
 #include "state/engine_state.h"
 #include "platform/text.h"
 #include "shell/resources.h"
@@ -24,13 +26,18 @@ static const MenuEntry systemMenu[] = {
 struct MenuDef {
     const MenuEntry* entries;
     int count;
-    int width;
+    int minWidth; // the handheld's width; wider when an item's text needs it
 };
 static const MenuDef menus[2] = {{fileMenu, 7, 100}, {systemMenu, 1, 124}};
+constexpr int MenuCount = 2;
 
 constexpr int MenuItemHeight = 18;
 constexpr int MenuSeparatorHeight = 8;
 constexpr int MenuBorder = 3;
+// An item's text sits this far in from the item's left and right (the submenu arrow's room).
+constexpr int MenuTextLeft = 14, MenuTextRight = 12;
+
+static int menuWidths[MenuCount]; // 0 until measured with the text service
 
 struct EnableSlot {
     int command;
@@ -44,6 +51,8 @@ static int menuDepth = 0;
 static int highlight[2] = {-1, -1};
 static ButtonPress press;     // the bar part under a pen stroke that began on it
 static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
+static const char16_t* barNote = nullptr; // a word in the bar, such as "Saved", until the next press
+static int closingKey = 0;       // the key that closed the menu: its repeats are taken until it is released
 
 void CreateCommandBar()
 {
@@ -54,6 +63,9 @@ void CreateCommandBar()
     highlight[0] = highlight[1] = -1;
     press = ButtonPress{};
     penCaptured = false;
+    closingKey = 0;
+    barNote = nullptr;
+    for (int& width : menuWidths) width = 0; // the font may have changed since
 }
 
 void ShowCommandBar(bool shown)
@@ -62,6 +74,12 @@ void ShowCommandBar(bool shown)
     menuDepth = 0;
     press = ButtonPress{};
     penCaptured = false;
+}
+
+void ShowBarNote(Window window, const char16_t* note)
+{
+    if (note != barNote) InvalidateWindow(window);
+    barNote = note;
 }
 
 void SetLookBackButtonState(int state) { lookBackState = state; }
@@ -110,6 +128,17 @@ static int PartAt(int x, int y)
     return 0;
 }
 
+static int MenuWidth(int level)
+{
+    int& width = menuWidths[level];
+    if (width > 0) return width;
+    width = menus[level].minWidth;
+    for (int i = 0; i < menus[level].count; i++)
+        if (const char16_t* text = menus[level].entries[i].text)
+            width = std::max(width, UiTextWidth(text) + MenuTextLeft + MenuTextRight + 2 * MenuBorder);
+    return width;
+}
+
 static int EntryHeight(const MenuEntry& entry) { return entry.text ? MenuItemHeight : MenuSeparatorHeight; }
 
 static int MenuHeight(int level)
@@ -126,16 +155,19 @@ static Rect ItemRectIn(const Rect& menu, int level, int item)
     return {menu.left + MenuBorder, y, menu.right - MenuBorder, y + EntryHeight(menus[level].entries[item])};
 }
 
+static Rect TextRectIn(const Rect& item) { return {item.left + MenuTextLeft, item.top + 3, item.right - MenuTextRight, item.bottom}; }
+
 static Rect MenuRect(int level)
 {
-    Rect file = {2, CommandBarHeight - 1, 2 + menus[0].width, CommandBarHeight - 1 + MenuHeight(0)};
+    Rect file = {2, CommandBarHeight - 1, 2 + MenuWidth(0), CommandBarHeight - 1 + MenuHeight(0)};
     if (level == 0) return file;
     Rect parent = ItemRectIn(file, 0, 3);
+    int width = MenuWidth(1);
     int left = file.right - 4;
-    if (left + menus[1].width > es.screenWidth) left = es.screenWidth - menus[1].width;
+    if (left + width > es.screenWidth) left = es.screenWidth - width;
     if (left < 0) left = 0;
     int top = parent.top - MenuBorder;
-    return {left, top, left + menus[1].width, top + MenuHeight(1)};
+    return {left, top, left + width, top + MenuHeight(1)};
 }
 
 static bool MenuItemAt(int x, int y, int* level, int* item)
@@ -174,6 +206,25 @@ bool CommandBarItemRect(int command, int* left, int* top, int* right, int* botto
     *right = r.right;
     *bottom = r.bottom;
     return found;
+}
+
+std::vector<const char16_t*> MenuItemTexts(int level)
+{
+    std::vector<const char16_t*> texts;
+    if (level < 0 || level >= MenuCount) return texts;
+    for (int i = 0; i < menus[level].count; i++) texts.push_back(menus[level].entries[i].text);
+    return texts;
+}
+
+bool MenuItemTextRect(int level, int item, int* left, int* top, int* right, int* bottom)
+{
+    if (level < 0 || level >= menuDepth || item < 0 || item >= menus[level].count) return false;
+    Rect r = TextRectIn(ItemRectIn(MenuRect(level), level, item));
+    *left = r.left;
+    *top = r.top;
+    *right = r.right;
+    *bottom = r.bottom;
+    return true;
 }
 
 // ---- Menu behaviour -------------------------------------------------------------
@@ -248,11 +299,9 @@ static void MenuKey(Window window, int key)
     case KeyLeft:
         if (level == 1) menuDepth = 1;
         break;
-    case KeyEscape:
-        menuDepth = level;
-        highlight[level] = -1;
-        break;
+    case KeyEscape: CloseMenus(window); break; // the whole menu, and the key goes no further
     case KeySpace:
+    case KeyReturn:
     case KeyAction: Choose(window, level, highlight[level]); break;
     }
     InvalidateWindow(window);
@@ -319,12 +368,19 @@ static void BarPen(Window window, int message, int x, int y)
 bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     if (!es.commandBar) return false;
+    if (message == MsgKeyDown || message == MsgPenDown) ShowBarNote(window, nullptr);
+    int key = static_cast<int>(wParam & 0xFFFF);
     if (message == MsgKeyDown) {
-        if (menuDepth == 0) return false;
-        MenuKey(window, static_cast<int>(wParam & 0xFFFF));
+        // A held key that closed the menu repeats; the repeats belong to the menu too.
+        if (menuDepth == 0) return key == closingKey;
+        if (key == KeyEscape) closingKey = key;
+        MenuKey(window, key);
         return true;
     }
-    if (message == MsgKeyUp) return menuDepth > 0;
+    if (message == MsgKeyUp) {
+        if (key == closingKey) closingKey = 0;
+        return menuDepth > 0;
+    }
     if (message != MsgPenDown && message != MsgPenMove && message != MsgPenUp) return false;
     int x = static_cast<int>(lParam & 0xFFFF);
     int y = static_cast<int>((lParam >> 16) & 0xFFFF);
@@ -398,7 +454,7 @@ static void DrawMenu(const Frame& frame, int level)
         bool lit = highlight[level] == i;
         bool enabled = entry.submenu >= 0 || MenuItemEnabled(entry.command);
         if (lit) FillRect(frame, item, SelectionColour);
-        Rect text = {item.left + 14, item.top + 3, item.right - 12, item.bottom};
+        Rect text = TextRectIn(item);
         Colour8 ink = lit ? HighlightColour : InkColour;
         if (!enabled && !lit) DrawGreyedText(frame, entry.text, text, 0);
         else DrawUiText(frame, entry.text, text, 0, enabled ? ink : ShadowColour);
@@ -420,5 +476,9 @@ void DrawCommandBar(uint8_t* rgb, int width, int height)
                menuDepth > 0 ? HighlightColour : InkColour);
     for (int part : barParts)
         if (part != BarFileTitle) DrawButtonFace(frame, part);
+    if (barNote) {
+        Rect after = PartRect(CmdLookBack), before = PartRect(BarHelpButton);
+        DrawUiText(frame, barNote, {after.right + 6, after.top + 5, before.left - 2, after.bottom}, 0, InkColour);
+    }
     for (int level = 0; level < menuDepth; level++) DrawMenu(frame, level);
 }

@@ -22,6 +22,9 @@ enum CommandId {
 
 void CreateCommandBar();                 // sets es.commandBar
 void ShowCommandBar(bool shown);
+// A word shown in the bar between the LookBack and help buttons (never on the handheld's
+// screen below), until the next key or pen press or command; null takes it away.
+void ShowBarNote(Window window, const char16_t* note);
 void SetLookBackButtonState(int state);  // 4 enabled, 6 pressed and enabled
 int LookBackButtonState();
 void EnableMenuItem(int command, bool enabled);
@@ -43,6 +46,12 @@ enum BarPart {
 // Where a bar part, button or menu item is in the window, right and bottom exclusive.
 // Menu items are found only while their menu is open. False when not on view.
 bool CommandBarItemRect(int command, int* left, int* top, int* right, int* bottom);
+// The texts of the items of menu `level` (0 "File", 1 "System"), a separator's null;
+// empty for a menu that does not exist.
+std::vector<const char16_t*> MenuItemTexts(int level);
+// Where item `item` of the open menu `level` draws its text, right and bottom exclusive.
+// False when that menu is not open.
+bool MenuItemTextRect(int level, int item, int* left, int* top, int* right, int* bottom);
 // 0 while no menu is open, 1 with the "File" menu open, 2 with its "System" submenu too.
 int OpenMenuDepth();
 

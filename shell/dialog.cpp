@@ -317,6 +317,7 @@ static void Key(Dialog* dialog, DialogProc proc, int key)
         KeepSelectionOnView(dialog);
         break;
     case KeySpace:
+    case KeyReturn:
     case KeyAction: Command(dialog, proc, 1); break;
     case KeyEscape: Command(dialog, proc, 2); break;
     }

@@ -131,6 +131,13 @@ static void SpaceKey(Window window)
     }
 }
 
+// A desktop's Enter reads on as Down does, and in a choice menu it chooses.
+static void ReturnKey(Window window)
+{
+    if (es.choiceMenuActive) SpaceKey(window);
+    else DownKey(window);
+}
+
 // False for keys the player has no use for; they go to default handling.
 static bool KeyRules(Window window, int key)
 {
@@ -142,6 +149,7 @@ static bool KeyRules(Window window, int key)
     case KeyDown: DownKey(window); return true;
     case KeySpace:
     case KeyAction: SpaceKey(window); return true;
+    case KeyReturn: ReturnKey(window); return true;
     default: return false;
     }
 }
@@ -186,11 +194,12 @@ static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView |
 // A greyed Save can still be sent by other ways (the headless driver's list). It then does
 // nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
 // saved, so either save would lose the reader's place.
-static void SaveCommand()
+static void SaveCommand(Window window)
 {
     if (!SaveLoadAllowed()) return;
     Problems problems;
-    SaveProgress(&problems);
+    // Nothing else shows that the place was kept; the handheld's screen stays the story's.
+    if (SaveProgress(&problems)) ShowBarNote(window, u"Saved");
     ShowProblems(problems);
 }
 
@@ -207,7 +216,7 @@ static bool CommandRules(Window window, int command)
 {
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveCommand(); return true;
+    case CmdSave: SaveCommand(window); return true;
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
@@ -278,6 +287,8 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
 {
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
+    // A command sent without a press (a script's) is input too.
+    if (message == MsgCommand || message == MsgMenuPopup || message == MsgHelp) ShowBarNote(window, nullptr);
     switch (message) {
     case MsgCreate: SetUpDisplay(window); return 0;
     case MsgDestroy:

@@ -48,7 +48,7 @@ int RunMessageLoop(Window window)
     while (!QuitPosted(&code)) {
         InputEvent event;
         if (NextEvent(&event)) DispatchInputEvent(window, event);
-        else {
+        else if (!QuitPosted(nullptr)) { // a front end that failed has posted its code
             SendWindowMessage(window, MsgClose, 0, 0);
             if (!QuitPosted(nullptr)) PostQuitMessage(0); // no more input can ever arrive
         }

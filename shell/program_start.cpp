@@ -39,12 +39,14 @@ static const char Usage[] =
     "\n"
     "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
     "  --screen WxH     the device screen in pixels (default 240x320)\n"
-    "  --depth N        its bits per pixel: 2 is the four-grey display (default 24)\n"
+    "  --depth N        its bits per pixel (1 2 4 8 16 24 32): 2 is the four-grey display\n"
+    "                   (default 24)\n"
     "  --scale N        enlarge the window N times (default: the most that fits, up to 4)\n"
     "  --codepage NAME  the code page of the story's text, an iconv name (default CP932)\n"
     "  --font FILE      the font file for the story's text\n"
     "  --headless       no window: play the events of --events, then end\n"
     "  --events LIST    comma-separated: down up left right space action escape,\n"
+    "                   key:NAME (a desktop key as SDL names it: key:Return, key:F11),\n"
     "                   tap:X:Y pendown:X:Y penmove:X:Y penup:X:Y, save load about end\n"
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
@@ -165,6 +167,10 @@ static bool ApplySettings(const Settings& s, std::string* error)
             *error = "no such folder or file \"" + path + "\"";
             return false;
         }
+        if (!path.empty() && !IsFolder(path) && !IsScenarioFileName(path)) {
+            *error = "not a story: \"" + path + "\" (give a story's folder, or its .tvs or .tvc file)";
+            return false;
+        }
     }
     SetDeviceScreen(s.screenWidth, s.screenHeight, s.depth);
     SetWindowScale(s.scale);
@@ -175,7 +181,9 @@ static bool ApplySettings(const Settings& s, std::string* error)
 static int CompileOnly(const std::string& path)
 {
     InstallFrontEnd(HeadlessFrontEnd());
-    SetScenarioArgument(path);
+    // A folder is compiled from its text form, even with an older compiled file beside it.
+    std::string text = IsFolder(path) ? OnlyTextScenarioIn(path) : "";
+    SetScenarioArgument(text.empty() ? path : path + (path.back() == '/' ? "" : "/") + text);
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
@@ -258,6 +266,11 @@ int ProgramMain(int argc, char** argv)
         SetBaseShotWriter(WriteBaseShot);
     } else {
         InstallFrontEnd(SdlFrontEnd());
+        // Before anything waits on a window that cannot open.
+        if (!StartSdlVideo(&error)) {
+            std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+            return 1;
+        }
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);

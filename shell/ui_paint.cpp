@@ -1,6 +1,7 @@
 // Pixel drawing for the shell's bar, menus and dialogs.
 #include "shell/ui_paint.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text.h"
@@ -70,6 +71,26 @@ void DrawUiText(const Frame& frame, const char16_t* text, const Rect& rect, int 
             if (inkLeft && (*inkLeft < 0 || rect.left + x < *inkLeft)) *inkLeft = rect.left + x;
             if (inkRight && rect.left + x > *inkRight) *inkRight = rect.left + x;
         }
+}
+
+int UiTextWidth(const char16_t* text)
+{
+    constexpr int Widest = 1024, Rows = 2 * UiFontHeight;
+    std::vector<uint8_t> scratch(static_cast<size_t>(Widest) * Rows / 4, 0xFF);
+    DrawingContext dc{scratch.data(), Widest, Rows, UiFontHeight};
+    auto height = [&](int width) { return TextDraw(&dc, text, 0, 0, width, Rows, TextMeasure | TextWordBreak); };
+    int oneLine = height(Widest);
+    int low = 1, high = Widest; // the narrowest width that keeps the text on one line
+    while (low < high) {
+        int mid = (low + high) / 2;
+        if (height(mid) <= oneLine) high = mid;
+        else low = mid + 1;
+    }
+    // A word wider than its line is clipped rather than broken, so the ink is measured too.
+    std::vector<uint8_t> rgb(static_cast<size_t>(Widest) * Rows * 3);
+    int inkLeft, inkRight;
+    DrawUiText({rgb.data(), Widest, Rows}, text, {0, 0, Widest, Rows}, 0, InkColour, &inkLeft, &inkRight);
+    return std::max(low, inkRight + 1);
 }
 
 void DrawGreyedText(const Frame& frame, const char16_t* text, const Rect& rect, int flags)

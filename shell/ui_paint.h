@@ -45,6 +45,9 @@ void FillChecked(const Frame& frame, const Rect& rect);
 // ends come back in *inkLeft / *inkRight (both -1 when nothing was inked) when asked.
 void DrawUiText(const Frame& frame, const char16_t* text, const Rect& rect, int flags, Colour8 ink,
                 int* inkLeft = nullptr, int* inkRight = nullptr);
+// The width that DrawUiText needs to show `text` on one line, unclipped, measured with
+// the text service and its font as they stand.
+int UiTextWidth(const char16_t* text);
 // Text of a greyed item: a white copy one pixel down and right, then grey.
 void DrawGreyedText(const Frame& frame, const char16_t* text, const Rect& rect, int flags);
 

@@ -11,53 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-struct PlayerRun {
-    int code;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A fresh folder for one test, removed with everything in it at the end.
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        std::string pattern = ::testing::TempDir() + "tavolin_shell_XXXXXX";
-        path = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-// Runs the player with the arguments (already quoted as needed); captures both streams.
-PlayerRun Player(const TempFolder& folder, const std::string& args)
-{
-    std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
-    std::string command = std::string("'") + TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    PlayerRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
-}
-
-int Lines(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text) lines += c == '\n';
-    return lines;
-}
-
-} // namespace
+#include "tests/player_run.h"
 
 TEST(ShellProgram, WrongSettingsEndWithOneLineAndCodeTwo)
 {
@@ -187,4 +141,69 @@ TEST(ShellProgram, HeadlessRunPlaysTheEventsAndWritesShots)
         EXPECT_EQ(w, 240) << name;
         EXPECT_EQ(h, 320) << name;
     }
+}
+
+// A file that is no story (a picture, a note) is a wrong value like any other, for playing,
+// for the headless driver and for --compile alike.
+TEST(ShellProgram, FileThatIsNoStoryIsRefusedWithOneLineAndCodeTwo)
+{
+    TempFolder folder;
+    for (const char* name : {"picture.bmp", "notes.txt", "s.sav"}) {
+        WriteFile(folder / name, "BM");
+        for (std::string options : {"", "--headless ", "--headless --events down ", "--compile "}) {
+            PlayerRun run = Player(folder, options + "'" + (folder / name) + "'");
+            EXPECT_EQ(run.code, 2) << options << name;
+            EXPECT_EQ(Lines(run.err), 1) << options << name << ": " << run.err;
+            EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+        }
+    }
+}
+
+// A folder holding a story and its compiled form (from an earlier compile) is compiled
+// from the text form again.
+TEST(ShellProgram, CompilingAFolderWithBothFormsCompilesTheTextForm)
+{
+    TempFolder folder;
+    WriteStory(folder);
+    PlayerRun first = Player(folder, "--compile '" + folder.path + "'");
+    ASSERT_EQ(first.code, 0) << first.err;
+    std::string compiled = ReadAll(folder / "s.tvc");
+    ASSERT_FALSE(compiled.empty());
+    WriteFile(folder / "s.tvc", "an older compiled file");
+    for (std::string path : {folder.path, folder.path + "/"}) {
+        PlayerRun run = Player(folder, "--compile '" + path + "'");
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(ReadAll(folder / "s.tvc"), compiled) << path;
+        EXPECT_EQ(run.err.find("No scenario"), std::string::npos) << run.err;
+    }
+}
+
+// Playing the bundled demo writes its save and its compiled form beside it, through
+// temporary files; git must not offer any of them for a commit.
+TEST(ShellProgram, WhatThePlayerWritesBesideTheDemoIsIgnored)
+{
+    std::string source = TAVOLIN_SOURCE_DIR;
+    if (std::system(("git -C '" + source + "' rev-parse >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "the sources are not a git checkout";
+    TempFolder folder;
+    std::string demo = folder / "demo";
+    ASSERT_EQ(std::system(("cp -r '" + source + "/examples/demo' '" + demo + "'").c_str()), 0);
+    auto list = [&]() {
+        std::string names = folder / "names.txt";
+        std::system(("ls -A '" + demo + "' > '" + names + "'").c_str());
+        return ReadAll(names);
+    };
+    std::string listed = list();
+    PlayerRun run = Player(folder, "--headless --events down,save,compile '" + demo + "'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::istringstream after(list());
+    std::vector<std::string> written;
+    for (std::string name; std::getline(after, name);)
+        if (listed.find(name + "\n") == std::string::npos) written.push_back(name);
+    ASSERT_EQ(written.size(), 2u) << "the save and the compiled file";
+    for (const std::string& name : written)
+        for (const std::string& file : {name, name + ".tmp"}) {
+            std::string check = "git -C '" + source + "' check-ignore -q 'examples/demo/" + file + "'";
+            EXPECT_EQ(std::system(check.c_str()), 0) << file << " is not ignored";
+        }
 }

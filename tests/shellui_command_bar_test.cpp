@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "state/engine_state.h"
+#include "platform/text.h"
 #include "shell/command_bar.h"
 #include "shell/ui_paint.h"
 #include "shell/window_frame.h"
@@ -199,6 +200,73 @@ TEST_F(CommandBarTest, KeysWorkTheOpenMenuOnly)
     EXPECT_TRUE(Key(KeyEscape)); // closes the menu instead of toggling the bar
     EXPECT_EQ(OpenMenuDepth(), 0);
     EXPECT_FALSE(CommandBarTakesMessage(nullptr, MsgKeyUp, KeyEscape, 0)); // closed: keys are the window's
+}
+
+// A held Escape repeats: the first closes the menu, the repeats must not reach the
+// window and hide the bar. Once Escape is released, it is the window's again.
+TEST_F(CommandBarTest, EscapeClosesTheWholeMenuAndItsRepeatsGoNoFurther)
+{
+    for (bool submenu : {false, true}) {
+        Tap(BarFileTitle);
+        if (submenu) Tap(0);
+        ASSERT_EQ(OpenMenuDepth(), submenu ? 2 : 1);
+        sent.clear();
+        EXPECT_TRUE(Key(KeyEscape));
+        EXPECT_EQ(OpenMenuDepth(), 0);
+        EXPECT_TRUE(Key(KeyEscape)); // a repeat
+        EXPECT_TRUE(sent.empty());
+        EXPECT_FALSE(CommandBarTakesMessage(nullptr, MsgKeyUp, KeyEscape, 0));
+        EXPECT_FALSE(Key(KeyEscape));
+    }
+}
+
+// Every item of every menu shows its whole text on one line, as the text service draws
+// it alone with room to spare: the ink in the item's text rectangle is the same.
+TEST_F(CommandBarTest, EveryMenuItemShowsItsWholeTextOnOneLine)
+{
+    UseFixedMetricsText(false);
+    Tap(BarFileTitle);
+    Tap(0); // both menus open
+    ASSERT_EQ(OpenMenuDepth(), 2);
+    std::vector<uint8_t> rgb;
+    int w, h;
+    ComposeWindowFrame(&rgb, &w, &h);
+    int items = 0;
+    for (int level = 0; level < 2; level++) {
+        std::vector<const char16_t*> texts = MenuItemTexts(level);
+        ASSERT_FALSE(texts.empty());
+        for (size_t i = 0; i < texts.size(); i++) {
+            int l, t, r, b;
+            ASSERT_TRUE(MenuItemTextRect(level, static_cast<int>(i), &l, &t, &r, &b));
+            if (!texts[i]) continue;
+            items++;
+            // The text alone, with room to spare, on the item's background.
+            const uint8_t* bg = rgb.data() + 3 * (static_cast<size_t>(b - 1) * w + l);
+            Colour8 back = {bg[0], bg[1], bg[2]};
+            int rw = 1024, rh = b - t;
+            std::vector<uint8_t> alone(static_cast<size_t>(rw) * rh * 3);
+            Frame frame{alone.data(), rw, rh};
+            FillRect(frame, {0, 0, rw, rh}, back);
+            DrawUiText(frame, texts[i], {0, 0, rw, rh}, 0, InkColour);
+            int inked = 0, differing = 0;
+            for (int y = 0; y < rh; y++)
+                for (int x = 0; x < rw; x++) {
+                    const uint8_t* a = alone.data() + 3 * (static_cast<size_t>(y) * rw + x);
+                    bool ink = a[0] != back.r || a[1] != back.g || a[2] != back.b;
+                    inked += ink;
+                    bool shown = false;
+                    if (l + x < r && l + x < w) {
+                        const uint8_t* p = rgb.data() + 3 * (static_cast<size_t>(t + y) * w + l + x);
+                        shown = p[0] != back.r || p[1] != back.g || p[2] != back.b;
+                    }
+                    differing += ink != shown;
+                }
+            EXPECT_GT(inked, 0) << "menu " << level << " item " << i;
+            EXPECT_EQ(differing, 0) << "menu " << level << " item " << i << ": wrapped or clipped";
+            EXPECT_LE(r, w) << "menu " << level << " item " << i << " leaves the screen";
+        }
+    }
+    EXPECT_EQ(items, 6);
 }
 
 TEST_F(CommandBarTest, FrameShowsTheBarAndTheOpenMenuOverBaseBmpRows)

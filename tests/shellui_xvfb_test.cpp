@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,12 +18,6 @@
 namespace {
 
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -100,6 +93,7 @@ protected:
     void TearDown() override
     {
         Stop(player);
+        Stop(windowManager);
         Stop(xvfb);
         if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
     }
@@ -118,25 +112,26 @@ protected:
         return frames;
     }
 
-    bool StartDisplay()
+    // Xvfb picks a free display itself and writes its number once it is ready, so tests
+    // that run at once never take the same one.
+    bool StartDisplay(const std::string& screen = "640x480x24")
     {
-        for (int n = 91; n < 200; n++) {
-            if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display = ":" + std::to_string(n);
-            xvfb = Spawn({"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {});
-            for (int i = 0; i < 100; i++) {
-                if (Exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        }
-        return false;
+        int ready[2];
+        if (pipe(ready) != 0) return false;
+        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        close(ready[1]);
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        display = ":" + number;
+        return !number.empty();
     }
 
     std::string X(const std::string& args) { return Output("DISPLAY=" + display + " timeout 20 " + args + " 2>/dev/null"); }
 
     std::string folder, display, window;
-    pid_t xvfb = -1, player = -1;
+    pid_t xvfb = -1, player = -1, windowManager = -1;
     bool pngMissing = false;
 };
 
@@ -152,7 +147,8 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
         {"key Escape", "down,escape,escape"},
         {"mousemove --window %W 20 13 click 1", "down,escape,escape,tap:20:13"},
         {"key Escape", "down,escape,escape,tap:20:13,escape"},
-        {"key Return", "down,escape,escape,tap:20:13,escape,action"},
+        {"key Return", "down,escape,escape,tap:20:13,escape,key:Return"},
+        {"key KP_Enter", "down,escape,escape,tap:20:13,escape,key:Return,key:Keypad Enter"},
     };
     std::vector<std::vector<Image>> expected;
     for (size_t i = 0; i < std::size(steps); i++) expected.push_back(HeadlessFrames(steps[i].events, static_cast<int>(i)));
@@ -187,3 +183,80 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
 }
 
 } // namespace
+
+namespace {
+
+// The window's client area: "X Y W H" as xwininfo reports it.
+std::string Geometry(const std::string& info)
+{
+    auto field = [&](const std::string& name) {
+        size_t at = info.find(name);
+        return at == std::string::npos ? std::string("?") : std::to_string(std::atoi(info.c_str() + at + name.size()));
+    };
+    return field("Absolute upper-left X:") + " " + field("Absolute upper-left Y:") + " " + field("Width:") + " " +
+           field("Height:");
+}
+
+// Whether the screen shows the frame enlarged `factor` times at x, y, and black all around.
+bool ShowsEnlarged(const Image& screen, const Image& frame, int factor, int x, int y)
+{
+    for (int sy = 0; sy < screen.height; sy++)
+        for (int sx = 0; sx < screen.width; sx++) {
+            const uint8_t* s = &screen.rgb[3 * (static_cast<size_t>(sy) * screen.width + sx)];
+            int fx = (sx - x) / factor, fy = (sy - y) / factor;
+            bool inside = sx >= x && sy >= y && fx < frame.width && fy < frame.height;
+            const uint8_t black[3] = {0, 0, 0};
+            const uint8_t* want = inside ? &frame.rgb[3 * (static_cast<size_t>(fy) * frame.width + fx)] : black;
+            if (s[0] != want[0] || s[1] != want[1] || s[2] != want[2]) return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// F11 under a real window manager: the whole screen, the handheld's screen enlarged by the
+// largest whole factor that fits (3 on 1280 x 1024) and centred on black; F11 again gives
+// the window back at its size.
+TEST_F(XvfbTest, F11TogglesFullScreenAtTheLargestWholeFactor)
+{
+    if (!Have("openbox") || !Have("xwininfo")) GTEST_SKIP() << "openbox or xwininfo missing";
+    std::vector<Image> expected = HeadlessFrames("key:F11", 0);
+    if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
+    ASSERT_TRUE(StartDisplay("1280x1024x24")) << "Xvfb did not start";
+    windowManager = Spawn({"openbox", "--sm-disable"}, {{"DISPLAY", display}});
+    // The manager owns the screen once it has put its supporting window up.
+    for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    player = Spawn({TAVOLIN_BINARY, "--scale", "1", folder + "/story.tvs"},
+                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"SDL_VIDEODRIVER", "x11"}});
+    window = X("xdotool search --sync --name '^Tavolin$'");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    window = window.substr(0, window.find('\n'));
+    std::string windowed;
+    for (int i = 0; i < 40 && Geometry(windowed).find(" 240 320") == std::string::npos; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        windowed = X("xwininfo -id " + window);
+    }
+    ASSERT_NE(Geometry(windowed).find(" 240 320"), std::string::npos) << Geometry(windowed);
+
+    const int factor = 3, x = (1280 - 240 * factor) / 2, y = (1024 - 320 * factor) / 2;
+    for (int toggle = 1; toggle <= 4; toggle++) {
+        X("xdotool windowfocus --sync " + window + " key F11");
+        bool full = toggle % 2 == 1;
+        std::string want = full ? "0 0 1280 1024" : Geometry(windowed), got;
+        bool shown = !full;
+        // A loaded machine may take a while to hand the key over and repaint.
+        for (int attempt = 0; attempt < 40 && (got != want || !shown); attempt++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            got = Geometry(X("xwininfo -id " + window));
+            if (!full || got != want) continue;
+            std::string shot = folder + "/full.png";
+            X("import -window root png:" + shot);
+            Image screen;
+            shown = ReadImage(shot, &screen) && (ShowsEnlarged(screen, expected[0], factor, x, y) ||
+                                                 ShowsEnlarged(screen, expected[1], factor, x, y));
+        }
+        EXPECT_EQ(got, want) << "after F11 number " << toggle;
+        EXPECT_TRUE(shown) << "after F11 number " << toggle << ": not the frame " << factor << " times, centred on black";
+    }
+}
