@@ -12,3 +12,10 @@ int DeviceScreenDepth();
 // the largest that fits the desktop (at most 4).
 void SetWindowScale(int scale);
 int WindowScale();
+
+// Whether the SDL window opens full screen (the remembered settings say).
+void SetWindowFullScreen(bool fullScreen);
+bool WindowFullScreen();
+// The open window's whole factor (what its last windowed size holds) and whether it is
+// full screen now; false while no window is open (the headless driver).
+bool CurrentWindowPlacement(int* scale, bool* fullScreen);

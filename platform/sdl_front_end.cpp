@@ -2,6 +2,7 @@
 // the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -9,6 +10,8 @@
 
 #include "platform/events.h"
 #include "platform/front_end.h"
+#include "platform/gamepad.h"
+#include "platform/key_names.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -18,6 +21,7 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 static int textureWidth = 0, textureHeight = 0;
 static int deviceWidth = 0, deviceHeight = 0;
+static int windowedScale = 1; // the whole factor of the last windowed size, remembered by the shell
 static Uint32 timerEventType = 0, raiseEventType = 0;
 static bool penDown = false;
 static std::deque<InputEvent> pending;
@@ -128,9 +132,13 @@ static bool SdlOpenWindow(int width, int height)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    StartGamepads();
     int scale = ChooseScale();
-    window = SDL_CreateWindow("Tavolin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                              height * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    windowedScale = scale;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (WindowFullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                              height * scale, flags);
+    if (window) SDL_SetWindowMinimumSize(window, width, height);
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         std::fprintf(stderr, "tavolin: cannot open the window: %s\n", SDL_GetError());
@@ -191,7 +199,7 @@ static int DeviceKey(SDL_Keycode key)
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return KeyAction;
     }
-    return 0;
+    return DesktopKeyNamed(SDL_GetKeyName(key));
 }
 
 static void ToggleFullScreen()
@@ -199,6 +207,32 @@ static void ToggleFullScreen()
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Present();
+}
+
+// A window resized by hand keeps whole factors: the renderer scales by the largest that
+// fits and centres the screen on black; that factor is the one the next run opens with.
+static void WindowResized()
+{
+    if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        int scale = deviceWidth > 0 && deviceHeight > 0 ? std::min(w / deviceWidth, h / deviceHeight) : 1;
+        windowedScale = scale > 0 ? scale : 1;
+    }
+    Present();
+}
+
+bool CurrentWindowPlacement(int* scale, bool* fullScreen)
+{
+    if (!window) return false;
+    *scale = windowedScale;
+    *fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return true;
+}
+
+static void SdlSetTitle(const std::string& title)
+{
+    if (window) SDL_SetWindowTitle(window, title.c_str());
 }
 
 static InputEvent PenEvent(int kind, int x, int y)
@@ -216,7 +250,8 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
     switch (sdl.type) {
     case SDL_QUIT: event->kind = InputClose; return true;
     case SDL_WINDOWEVENT:
-        if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED || sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
+        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized();
+        else if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
         return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -256,6 +291,7 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         return true;
     }
     }
+    if (GamepadInput(sdl, event, &pending)) return true;
     if (sdl.type == timerEventType) {
         TimerSlot* slot = static_cast<TimerSlot*>(sdl.user.data1);
         slot->queued = false;
@@ -287,7 +323,7 @@ static bool SdlNextEvent(InputEvent* event)
     return false;
 }
 
-static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox,
-                                  SdlStartTimer, SdlStopTimer, SdlBringToFront};
+static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox, SdlStartTimer,
+                                  SdlStopTimer, SdlBringToFront, SdlSetTitle};
 
 const FrontEnd* SdlFrontEnd() { return &sdlTable; }

@@ -45,6 +45,7 @@ static int highlight[2] = {-1, -1};
 static int pressedPart = 0;    // the bar part under a pen stroke that began on it
 static bool pressedOver = false;
 static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
+static const char16_t* note = nullptr;
 
 void CreateCommandBar()
 {
@@ -87,6 +88,15 @@ bool MenuItemEnabled(int command)
 }
 
 int OpenMenuDepth() { return menuDepth; }
+
+void SetCommandBarNote(const char16_t* text)
+{
+    if (note == text) return;
+    note = text;
+    InvalidateWindow(es.mainWindow);
+}
+
+const char16_t* CommandBarNote() { return note; }
 
 // ---- Geometry -------------------------------------------------------------------
 
@@ -238,6 +248,12 @@ static void MoveHighlight(int level, int step)
     highlight[level] = item;
 }
 
+void OpenFileMenuByKey(Window window)
+{
+    OpenMenu(window, 0);
+    highlight[0] = 0;
+}
+
 static void MenuKey(Window window, int key)
 {
     int level = menuDepth - 1;
@@ -256,6 +272,7 @@ static void MenuKey(Window window, int key)
         break;
     case KeySpace:
     case KeyAction: Choose(window, level, highlight[level]); break;
+    case KeyMenu: CloseMenus(window); break;
     }
     InvalidateWindow(window);
 }
@@ -413,6 +430,17 @@ static void DrawMenu(const Frame& frame, int level)
     }
 }
 
+// The note sits between the LookBack button and the help button, wrapped onto two lines when long.
+static void DrawNote(const Frame& frame)
+{
+    if (!note) return;
+    int left = PartRect(CmdLookBack).right + 2, right = PartRect(BarHelpButton).left - 2;
+    DrawingContext measure{nullptr, 0, 0, UiFontHeight};
+    int height = TextDraw(&measure, note, left, 0, right, CommandBarHeight, TextCentre | TextWordBreak | TextMeasure);
+    int top = (CommandBarHeight - height) / 2;
+    DrawUiText(frame, note, {left, top, right, top + height}, TextCentre, InkColour);
+}
+
 void DrawCommandBar(uint8_t* rgb, int width, int height)
 {
     if (!es.commandBar || !es.commandBarShown) return;
@@ -427,5 +455,6 @@ void DrawCommandBar(uint8_t* rgb, int width, int height)
                menuDepth > 0 ? HighlightColour : InkColour);
     for (int part : barParts)
         if (part != BarFileTitle) DrawButtonFace(frame, part);
+    DrawNote(frame);
     for (int level = 0; level < menuDepth; level++) DrawMenu(frame, level);
 }

@@ -46,5 +46,13 @@ bool CommandBarItemRect(int command, int* left, int* top, int* right, int* botto
 // 0 while no menu is open, 1 with the "File" menu open, 2 with its "System" submenu too.
 int OpenMenuDepth();
 
+// A short note in the bar's free middle ("Screenshot saved", "Auto"), or null for none.
+// The text must outlive the note (a literal). The window clears it at the next key or tap.
+void SetCommandBarNote(const char16_t* text);
+const char16_t* CommandBarNote();
+// The Menu key (a gamepad's Start): opens the File menu with its first item marked.
+// While a menu is open the key closes every menu instead.
+void OpenFileMenuByKey(Window window);
+
 // Draws the bar (when shown) and any open menu over the window frame (RGB, rows top first).
 void DrawCommandBar(uint8_t* rgb, int width, int height);

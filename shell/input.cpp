@@ -9,6 +9,9 @@
 #include "scenario/compiled_file.h"
 #include "scenario/save_file.h"
 #include "shell/problem_report.h"
+#include "shell/auto_read.h"
+#include "shell/screenshot.h"
+#include "shell/window_title.h"
 #include "shell/command_bar.h"
 #include "shell/display_setup.h"
 #include "shell/info_dialog.h"
@@ -132,6 +135,26 @@ static void SpaceKey(Window window)
     }
 }
 
+static void MenuKey(Window window)
+{
+    if (!es.commandBarShown) ToggleCommandBar(window);
+    OpenFileMenuByKey(window);
+}
+
+static void LookBackButton(Window window);
+
+// The keys a desktop keyboard or a gamepad adds to the handheld's.
+static bool DesktopKeyRules(Window window, int key)
+{
+    switch (key) {
+    case KeyMenu: MenuKey(window); return true;
+    case KeyLookBack: LookBackButton(window); return true;
+    case KeyAutoRead: ToggleAutoRead(window); return true;
+    case KeyScreenshot: TakeScreenshot(window); return true;
+    default: return false;
+    }
+}
+
 // False for keys the player has no use for; they go to default handling.
 static bool KeyRules(Window window, int key)
 {
@@ -143,7 +166,7 @@ static bool KeyRules(Window window, int key)
     case KeyDown: DownKey(window); return true;
     case KeySpace:
     case KeyAction: SpaceKey(window); return true;
-    default: return false;
+    default: return DesktopKeyRules(window, key);
     }
 }
 
@@ -269,6 +292,22 @@ static void PenRules(Window window, int message, intptr_t lParam)
     if (message == MsgPenDown) SendKeyStroke(ly < es.surfaceHeight / 2 ? KeyUp : KeyDown);
 }
 
+static void TimerRules(Window window, int id)
+{
+    if (id != AutoReadTimerId) BlinkCursor(window);
+    else if (AutoReadPauseEnded(window)) StoryStep(window);
+}
+
+// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
+// screenshot, auto-read toggled) then sets its note again.
+static void ReaderActed(Window window, int message, uintptr_t wParam)
+{
+    if (message != MsgKeyDown && message != MsgPenDown) return;
+    bool autoReadKey = message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyAutoRead;
+    if (!autoReadKey) StopAutoRead(window);
+    SetCommandBarNote(nullptr);
+}
+
 static bool IsInputMessage(int message)
 {
     return message == MsgKeyDown || message == MsgKeyUp || message == MsgPenDown || message == MsgPenMove ||
@@ -277,6 +316,7 @@ static bool IsInputMessage(int message)
 
 static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
+    ReaderActed(window, message, wParam);
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
     switch (message) {
@@ -293,7 +333,7 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
     case MsgCommand:
         if (CommandRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
         break;
-    case MsgTimer: BlinkCursor(window); return 0;
+    case MsgTimer: TimerRules(window, static_cast<int>(wParam)); return 0;
     case MsgMenuPopup: MenuEnabling(); return 0;
     case MsgPenDown:
     case MsgPenMove:
@@ -305,6 +345,8 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
 intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     intptr_t result = HandleMessage(window, message, wParam, lParam);
+    KeepAutoReadGoing(window);
+    UpdateWindowTitle();
     // The story's own problems (a picture that cannot be drawn, a label not found) are
     // shown as soon as the message that met them is handled.
     ShowStoryProblems();

@@ -159,7 +159,7 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
     ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
     player = Spawn({TAVOLIN_BINARY, "--scale", "1", folder + "/story.tvs"},
-                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"SDL_VIDEODRIVER", "x11"}});
+                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", folder}, {"SDL_VIDEODRIVER", "x11"}});
     window = X("xdotool search --sync --name '^Tavolin$'");
     ASSERT_FALSE(window.empty()) << "no window appeared";
     window = window.substr(0, window.find('\n'));
