@@ -38,7 +38,7 @@ enum KeyCode {
     KeyAction = 134, // the device's action button (Return on a desktop keyboard)
     // Keys a desktop or a gamepad adds to the handheld's.
     KeyMenu = 18,         // open or close the command bar's File menu (a gamepad's Start)
-    KeyAutoRead = 65,     // auto-read on and off (A, a gamepad's X)
+    KeyAutoRead = 136,    // auto-read on and off (the A key, a gamepad's X)
     KeyScreenshot = 123,  // save the screen as a picture (F12)
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
 };
