@@ -1,5 +1,6 @@
 // The desktop window under Xvfb: the story's title in the title bar, whole-factor scaling
 // when the window is resized by hand, and the settings remembered between runs.
+#include "tests/player_run.h"
 #include "tests/xvfb_fixture.h"
 
 #include <climits>
@@ -7,21 +8,6 @@
 #include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int Lines(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text) lines += c == '\n';
-    return lines;
-}
 
 class DesktopTest : public XvfbTest {
 protected:
@@ -62,7 +48,7 @@ protected:
     }
 
     std::string Geometry() { return X("xdotool getwindowgeometry " + window); }
-    std::string Settings() { return ReadFile(config + "/tavolin/settings.ini"); }
+    std::string Settings() { return ReadAll(config + "/tavolin/settings.ini"); }
 
     std::string config, story;
 };
@@ -114,10 +100,10 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
 
     // No PATH and no --scale: the last story, at the remembered scale.
     ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"))
-        << "the last story did not open: " << ReadFile(folder + "/stderr.txt") << settings;
+        << "the last story did not open: " << ReadAll(folder + "/stderr.txt") << settings;
     EXPECT_NE(Geometry().find("480x640"), std::string::npos) << Geometry();
     EXPECT_EQ(EndPlayer(), 0);
-    EXPECT_EQ(ReadFile(folder + "/stderr.txt"), "");
+    EXPECT_EQ(ReadAll(folder + "/stderr.txt"), "");
 }
 
 TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
@@ -145,7 +131,7 @@ TEST_F(DesktopTest, DamagedSettingsAreIgnoredWithOneLine)
     Write(config + "/tavolin/settings.ini", "[window]\nscale=2\nthis is not a setting\n");
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin"));
     EXPECT_EQ(EndPlayer(), 0);
-    std::string err = ReadFile(folder + "/stderr.txt");
+    std::string err = ReadAll(folder + "/stderr.txt");
     EXPECT_EQ(Lines(err), 1) << err;
     EXPECT_NE(err.find("settings.ini ignored: line 3"), std::string::npos) << err;
     // The run still ends by writing a sound file in its place.
