@@ -381,3 +381,49 @@ TEST(ShellInput, EndClosesTheWindowAndQuitsWithZero)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(es.commandBar, 0);
 }
+
+// A gamepad's B is the bar's LookBack button, in every mode as the button is.
+TEST(ShellInput, LookBackKeyActsAsTheButton)
+{
+    struct Case { Mode mode; ModeFlags after; int button; } cases[] = {
+        {PictureView, {0, 1, 0}, 4}, {LookBack, {0, 0, 0}, 4}, {Choices, {1, 0, 0}, 4}, {Normal, {0, 0, 1}, 6},
+    };
+    for (const Case& c : cases) {
+        SetUpPlayer();
+        EnterMode(c.mode);
+        es.historyLength = 1;
+        es.lookBackIndex = 1;
+        es.historyFont[1] = 12;
+        EXPECT_EQ(Key(KeyLookBack), 0);
+        std::string what = "mode " + std::to_string(c.mode);
+        ExpectModes(c.after, what.c_str());
+        EXPECT_EQ(LookBackButtonState(), c.button) << what;
+    }
+}
+
+// A gamepad's Start opens the File menu (showing a hidden bar first) with Save marked, so
+// its A chooses; Start again closes the menu.
+TEST(ShellInput, MenuKeyOpensAndClosesTheFileMenu)
+{
+    for (int barShown : {1, 0}) {
+        SetUpPlayer();
+        if (!barShown) Key(KeyEscape);
+        ASSERT_EQ(es.commandBarShown, barShown);
+        Key(KeyMenu);
+        EXPECT_EQ(es.commandBarShown, 1) << "bar shown " << barShown;
+        EXPECT_EQ(OpenMenuDepth(), 1) << "bar shown " << barShown;
+        int left, top, right, bottom;
+        EXPECT_TRUE(CommandBarItemRect(CmdSave, &left, &top, &right, &bottom));
+        Key(KeyMenu);
+        EXPECT_EQ(OpenMenuDepth(), 0) << "bar shown " << barShown;
+    }
+    // Menu, then Down to Load and the action button: the Load command runs (and finds no save).
+    SetUpPlayer();
+    es.savePath[0] = u'/';
+    ClearShownMessages();
+    Key(KeyMenu);
+    Key(KeyDown);
+    Key(KeyAction);
+    EXPECT_EQ(OpenMenuDepth(), 0);
+    EXPECT_FALSE(ShownMessages().empty()) << "Load was chosen";
+}
