@@ -150,7 +150,6 @@ static bool DesktopKeyRules(Window window, int key)
     case KeyMenu: MenuKey(window); return true;
     case KeyLookBack: LookBackButton(window); return true;
     case KeyAutoRead: ToggleAutoRead(window); return true;
-    case KeyScreenshot: TakeScreenshot(window); return true;
     default: return false;
     }
 }
@@ -317,6 +316,11 @@ static bool IsInputMessage(int message)
 static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     ReaderActed(window, message, wParam);
+    // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
+    if (message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyScreenshot) {
+        TakeScreenshot(window);
+        return 0;
+    }
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
     switch (message) {

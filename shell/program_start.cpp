@@ -233,7 +233,7 @@ static void UseRememberedSettings(const RememberedSettings& r, Settings* s)
 static void RememberSettings(RememberedSettings r)
 {
     CurrentWindowPlacement(&r.scale, &r.fullScreen);
-    if (es.scenarioName[0]) {
+    if (es.baseBmp && es.scenarioName[0]) { // a story that loaded, not one that failed to
         std::string story = FullPath(Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName));
         if (!story.empty()) r.lastStory = story;
     }

@@ -270,3 +270,19 @@ TEST(Settings, WrittenWholeIntoTheConfigFolder)
     ASSERT_TRUE(ListFolder(config / "deep/er/tavolin", &names));
     EXPECT_EQ(names, std::vector<std::string>{"settings.ini"}) << "no temporary file is left";
 }
+
+TEST(Screenshot, ShowsAnOpenMenuAndLeavesItOpen)
+{
+    Story story;
+    ScopedEnv pictures("XDG_PICTURES_DIR", (story.folder / "pics").c_str());
+    std::string open = story.folder / "open.png";
+    story.Play("tap:20:13,shot:" + open + ",key:F12");
+    std::vector<std::string> names;
+    ASSERT_TRUE(ListFolder(story.folder / "pics/tavolin", &names));
+    ASSERT_EQ(names.size(), 1u);
+    std::vector<uint8_t> shot, screen;
+    int w, h;
+    ASSERT_TRUE(ReadPng(story.folder / ("pics/tavolin/" + names[0]), &shot, &w, &h));
+    ASSERT_TRUE(ReadPng(open, &screen, &w, &h));
+    EXPECT_TRUE(shot == screen) << "the File menu is in the picture";
+}

@@ -138,4 +138,35 @@ TEST_F(DesktopTest, DamagedSettingsAreIgnoredWithOneLine)
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
 }
 
+// F11 and the end of the run: full screen is remembered, and the next run opens full
+// screen. Xvfb has no window manager to grant it, so what shows it is that run writing
+// back the full screen its own window has, untouched by any key.
+TEST_F(DesktopTest, FullScreenIsRemembered)
+{
+    ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin"));
+    X("xdotool windowfocus --sync " + window);
+    X("import -window " + window + " png:" + folder + "/first.png");
+    Image first, now;
+    ASSERT_TRUE(ReadImage(folder + "/first.png", &first));
+    // Down after F11 changes the page, so a changed picture shows that F11 was handled too.
+    X("xdotool key F11 Down");
+    int differences = 0;
+    for (int attempt = 0; attempt < 40 && differences <= 0; attempt++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        X("import -window " + window + " png:" + folder + "/now.png");
+        if (ReadImage(folder + "/now.png", &now)) differences = Differences(first, now);
+    }
+    ASSERT_GT(differences, 0) << "the keys were not handled";
+    EXPECT_EQ(EndPlayer(), 0);
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("scale=1\n"), std::string::npos) << "the windowed scale is kept: " << settings;
+
+    Write(config + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
+    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"));
+    EXPECT_EQ(EndPlayer(), 0);
+    settings = Settings();
+    EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
+}
+
 } // namespace
