@@ -223,16 +223,20 @@ TEST(ShellInput, LookBackButtonInEachMode)
         {Choices, {1, 0, 0}, 4},     // nothing but the button's look
         {Normal, {0, 0, 1}, 6},      // enters one page back
     };
+    // A gamepad's B (the LookBack key) does what the button does, in every mode.
+    for (bool byKey : {false, true})
     for (const Case& c : cases) {
         SetUpPlayer();
         EnterMode(c.mode);
         es.historyLength = 1;
         es.lookBackIndex = 1;
         es.historyFont[1] = 12;
-        SetLookBackButtonState(6); // the check button flipped its look when tapped
-        if (c.mode == LookBack) SetLookBackButtonState(4);
-        EXPECT_EQ(Command(CmdLookBack), 0);
-        std::string what = "mode " + std::to_string(c.mode);
+        if (!byKey) {
+            SetLookBackButtonState(6); // the check button flipped its look when tapped
+            if (c.mode == LookBack) SetLookBackButtonState(4);
+        }
+        EXPECT_EQ(byKey ? Key(KeyLookBack) : Command(CmdLookBack), 0);
+        std::string what = "mode " + std::to_string(c.mode) + (byKey ? " by key" : "");
         ExpectModes(c.after, what.c_str());
         EXPECT_EQ(LookBackButtonState(), c.button) << what;
         EXPECT_TRUE(TakeInvalidation(TestWindow())) << what;
@@ -380,25 +384,6 @@ TEST(ShellInput, EndClosesTheWindowAndQuitsWithZero)
     EXPECT_TRUE(QuitPosted(&code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(es.commandBar, 0);
-}
-
-// A gamepad's B is the bar's LookBack button, in every mode as the button is.
-TEST(ShellInput, LookBackKeyActsAsTheButton)
-{
-    struct Case { Mode mode; ModeFlags after; int button; } cases[] = {
-        {PictureView, {0, 1, 0}, 4}, {LookBack, {0, 0, 0}, 4}, {Choices, {1, 0, 0}, 4}, {Normal, {0, 0, 1}, 6},
-    };
-    for (const Case& c : cases) {
-        SetUpPlayer();
-        EnterMode(c.mode);
-        es.historyLength = 1;
-        es.lookBackIndex = 1;
-        es.historyFont[1] = 12;
-        EXPECT_EQ(Key(KeyLookBack), 0);
-        std::string what = "mode " + std::to_string(c.mode);
-        ExpectModes(c.after, what.c_str());
-        EXPECT_EQ(LookBackButtonState(), c.button) << what;
-    }
 }
 
 // A gamepad's Start opens the File menu (showing a hidden bar first) with Save marked, so
