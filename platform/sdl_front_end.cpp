@@ -1,5 +1,6 @@
 // The SDL2 window: the device screen enlarged by a whole factor, the mouse as the stylus,
-// the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else.
+// the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else
+// but here and in platform/gamepad.cpp, which turns its controllers into keys for this window.
 #include <SDL.h>
 
 #include <algorithm>

@@ -75,9 +75,8 @@ bool ParseSettingsText(const std::string& text, RememberedSettings* settings, st
 
 std::string SettingsText(const RememberedSettings& s)
 {
-    std::string text = "# tavolin's remembered settings; options on the command line win over them.\n";
-    if (s.scale > 0) text += "[window]\nscale=" + std::to_string(s.scale) + "\n";
-    else text += "[window]\n";
+    std::string text = "# tavolin's remembered settings; options on the command line win over them.\n[window]\n";
+    if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
     text += std::string("full-screen=") + (s.fullScreen ? "true" : "false") + "\n";
     text += "\n[story]\nlast=" + s.lastStory + "\n";
     text += "\n[auto-read]\npause-ms=" + std::to_string(s.autoReadPauseMs) +
