@@ -21,5 +21,9 @@ int DeviceScreenDepth() { return screenDepth; }
 void SetWindowScale(int scale) { windowScale = scale; }
 int WindowScale() { return windowScale; }
 
+static int rememberedScale = 0;
+void SetRememberedWindowScale(int scale) { rememberedScale = scale; }
+int RememberedWindowScale() { return rememberedScale; }
+
 void SetWindowFullScreen(bool fullScreen) { windowFullScreen = fullScreen; }
 bool WindowFullScreen() { return windowFullScreen; }

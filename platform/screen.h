@@ -13,6 +13,10 @@ int DeviceScreenDepth();
 void SetWindowScale(int scale);
 int WindowScale();
 
+// The scale of the last run (the remembered settings), used when no scale was set but
+// only as far as it fits the desktop; 0 when none.
+void SetRememberedWindowScale(int scale);
+int RememberedWindowScale();
 // Whether the SDL window opens full screen (the remembered settings say).
 void SetWindowFullScreen(bool fullScreen);
 bool WindowFullScreen();

@@ -101,12 +101,13 @@ static void SdlBringToFront()
     if (window) SDL_RaiseWindow(window);
 }
 
+// A remembered scale may come from a larger desktop than this one: it shrinks to fit.
 static int ChooseScale()
 {
     if (WindowScale() > 0) return WindowScale();
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 4;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return RememberedWindowScale() > 0 ? RememberedWindowScale() : 1;
+    int scale = RememberedWindowScale() > 0 ? RememberedWindowScale() : 4;
     while (scale > 1 && (deviceWidth * scale > usable.w || deviceHeight * scale > usable.h)) scale--;
     return scale;
 }

@@ -223,7 +223,7 @@ static bool RemembersSettings(const Settings& s)
 // The command line wins; a remembered story that has gone away is forgotten.
 static void UseRememberedSettings(const RememberedSettings& r, Settings* s)
 {
-    if (s->scale == 0) s->scale = r.scale;
+    SetRememberedWindowScale(r.scale);
     SetWindowFullScreen(r.fullScreen);
     if (s->path.empty() && !r.lastStory.empty() && FileExists(r.lastStory)) s->path = r.lastStory;
     SetAutoReadPace(r.autoReadPauseMs, r.autoReadMsPerCharacter);

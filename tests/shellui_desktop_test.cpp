@@ -117,6 +117,12 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
 
+    // A scale remembered from a larger desktop shrinks to the most that fits this one (3).
+    Write(config + "/tavolin/settings.ini", "[window]\nscale=5\n");
+    ASSERT_TRUE(StartPlayer({story}, "A Small Story - Tavolin"));
+    EXPECT_NE(Geometry().find("720x960"), std::string::npos) << Geometry();
+    EXPECT_EQ(EndPlayer(), 0);
+
     // --no-settings neither reads the file (the default scale, 3 on this screen) nor writes it.
     Write(config + "/tavolin/settings.ini", remembered);
     ASSERT_TRUE(StartPlayer({"--no-settings", story}, "A Small Story - Tavolin"));
