@@ -154,8 +154,7 @@ static int64_t clockMs = 0;
 
 static void HeadlessStopTimer(int id)
 {
-    for (size_t i = 0; i < headlessTimers.size(); i++)
-        if (headlessTimers[i].id == id) headlessTimers.erase(headlessTimers.begin() + static_cast<long>(i));
+    std::erase_if(headlessTimers, [id](const HeadlessTimer& timer) { return timer.id == id; });
 }
 
 static void HeadlessStartTimer(int id, int periodMs)
@@ -165,7 +164,8 @@ static void HeadlessStartTimer(int id, int periodMs)
     headlessTimers.push_back({id, period, clockMs + period});
 }
 
-// The running timer that fell due first, or null; it is moved on by one period.
+// Hands out the running timer that fell due first, moved on by one period; false when
+// none is due by the driver's clock.
 static bool TakeDueTimer(InputEvent* event)
 {
     HeadlessTimer* due = nullptr;

@@ -30,7 +30,7 @@ protected:
         args.insert(args.begin(), TAVOLIN_BINARY);
         player = Spawn(args,
                        {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
-                        {"SDL_VIDEODRIVER", "x11"}},
+                        {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
                        folder + "/stderr.txt");
         window = X("xdotool search --sync --name '^" + title + "$'");
         window = window.substr(0, window.find('\n'));
@@ -48,9 +48,20 @@ protected:
     }
 
     std::string Geometry() { return X("xdotool getwindowgeometry " + window); }
+    // Waits until the window has the size "WxH" (a loaded machine may be slow to map it);
+    // the last geometry seen is kept for the failure message.
+    bool SizeBecomes(const std::string& size)
+    {
+        for (int attempt = 0; attempt < 40; attempt++) {
+            seen = Geometry();
+            if (seen.find("Geometry: " + size) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
     std::string Settings() { return ReadAll(config + "/tavolin/settings.ini"); }
 
-    std::string config, story;
+    std::string config, story, seen;
 };
 
 // The window's picture: the screen at `scale`, centred on black in a width x height window.
@@ -71,7 +82,7 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
     std::vector<Image> shown = HeadlessFrames("", 0);
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build";
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin")) << "no window with the story's title";
-    EXPECT_NE(Geometry().find("240x320"), std::string::npos) << Geometry();
+    EXPECT_TRUE(SizeBecomes("240x320")) << seen;
 
     // Resized by hand to 600 x 700: twice as large (the largest whole factor), centred on black.
     X("xdotool windowmove --sync " + window + " 0 0");
@@ -101,7 +112,7 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
     // No PATH and no --scale: the last story, at the remembered scale.
     ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"))
         << "the last story did not open: " << ReadAll(folder + "/stderr.txt") << settings;
-    EXPECT_NE(Geometry().find("480x640"), std::string::npos) << Geometry();
+    EXPECT_TRUE(SizeBecomes("480x640")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_EQ(ReadAll(folder + "/stderr.txt"), "");
 }
@@ -113,20 +124,20 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     Write(config + "/tavolin/settings.ini", remembered);
 
     ASSERT_TRUE(StartPlayer({"--scale", "1"}, "A Small Story - Tavolin"));
-    EXPECT_NE(Geometry().find("240x320"), std::string::npos) << "--scale wins: " << Geometry();
+    EXPECT_TRUE(SizeBecomes("240x320")) << "--scale wins: " << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
 
     // A scale remembered from a larger desktop shrinks to the most that fits this one (3).
     Write(config + "/tavolin/settings.ini", "[window]\nscale=5\n");
     ASSERT_TRUE(StartPlayer({story}, "A Small Story - Tavolin"));
-    EXPECT_NE(Geometry().find("720x960"), std::string::npos) << Geometry();
+    EXPECT_TRUE(SizeBecomes("720x960")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
 
     // --no-settings neither reads the file (the default scale, 3 on this screen) nor writes it.
     Write(config + "/tavolin/settings.ini", remembered);
     ASSERT_TRUE(StartPlayer({"--no-settings", story}, "A Small Story - Tavolin"));
-    EXPECT_NE(Geometry().find("720x960"), std::string::npos) << Geometry();
+    EXPECT_TRUE(SizeBecomes("720x960")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_EQ(Settings(), remembered);
 }
@@ -151,18 +162,29 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
 {
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin"));
     X("xdotool windowfocus --sync " + window);
-    X("import -window " + window + " png:" + folder + "/first.png");
+    // The first frame is up once the page's white shows.
     Image first, now;
-    ASSERT_TRUE(ReadImage(folder + "/first.png", &first));
-    // Down after F11 changes the page, so a changed picture shows that F11 was handled too.
-    X("xdotool key F11 Down");
+    auto white = [](const Image& image) {
+        for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+            if (image.rgb[i] == 255 && image.rgb[i + 1] == 255 && image.rgb[i + 2] == 255) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 40 && !white(first); attempt++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        X("import -window " + window + " png:" + folder + "/first.png");
+        ReadImage(folder + "/first.png", &first);
+    }
+    ASSERT_TRUE(white(first)) << "the first frame did not show";
+    // Full screen changes what the window shows (with no window manager to resize it, the
+    // screen is scaled for the whole desktop), so a changed picture shows F11 was handled.
+    X("xdotool key F11");
     int differences = 0;
     for (int attempt = 0; attempt < 40 && differences <= 0; attempt++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         X("import -window " + window + " png:" + folder + "/now.png");
         if (ReadImage(folder + "/now.png", &now)) differences = Differences(first, now);
     }
-    ASSERT_GT(differences, 0) << "the keys were not handled";
+    ASSERT_GT(differences, 0) << "F11 was not handled";
     EXPECT_EQ(EndPlayer(), 0);
     std::string settings = Settings();
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
