@@ -263,6 +263,7 @@ int RunScript(Window window)
         es.clearPending = 0;
     }
     if (!es.replaying && es.recordPending) RecordPageStart();
+    es.shownCharacters = 0;
     StopCursor(window);
     char16_t units[ScriptLineUnits];
     int jumps = 0;

@@ -68,6 +68,7 @@ void DrawTextBlock(Window window, const char16_t* text)
     int left = es.textWindowX, top = es.textWindowY + es.textY;
     int right = es.textWindowX + es.textWindowWidth - 1;
     int bottom = es.textWindowY + es.textWindowHeight - 1;
+    for (const char16_t* c = text; *c; c++) es.shownCharacters += (*c & 0xFC00) != 0xDC00; // pairs count once
     int height = TextDraw(&es.textDC, text, left, top, right, bottom, TextWordBreak);
     ApplyTextMask(window, left, top, right, top + height);
     es.textY += height;

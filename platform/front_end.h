@@ -15,6 +15,7 @@ struct FrontEnd {
     void (*startTimer)(int id, int periodMs);
     void (*stopTimer)(int id);
     void (*bringToFront)();
+    void (*setTitle)(const std::string& title);
 };
 
 // The headless driver is installed until another table is.

@@ -10,8 +10,10 @@
 #include "platform/key_map.h"
 #include "platform/window.h"
 
-// The page cursor's blink timer, the only timer the player runs.
-static const int BlinkTimerId = 1000;
+// Each "timer" entry moves the driver's clock on by the page cursor's blink period, so one
+// entry is one blink, and a longer timer (auto-read's pause) falls due after as many
+// entries as its period holds: the same list always expires the same timers.
+static const int TimerStepMs = 500;
 
 static std::deque<InputEvent> pending;
 static std::vector<uint8_t> lastFrame;
@@ -94,9 +96,7 @@ static bool ParseEntry(const std::string& entry)
             return true;
         }
     if (entry == "help" || entry == "menu" || entry == "timer") {
-        InputEvent event = MakeEvent(entry == "help" ? InputHelp : entry == "menu" ? InputMenu : InputTimer);
-        if (event.kind == InputTimer) event.command = BlinkTimerId;
-        pending.push_back(event);
+        pending.push_back(MakeEvent(entry == "help" ? InputHelp : entry == "menu" ? InputMenu : InputTimer));
         return true;
     }
     size_t colon = entry.find(':');
@@ -147,21 +147,55 @@ static void WriteShot(const InputEvent& event)
     if (!written) std::fprintf(stderr, "tavolin: cannot write %s\n", event.file.c_str());
 }
 
+struct HeadlessTimer {
+    int id;
+    int periodMs;
+    int64_t dueMs; // on the driver's clock
+};
+static std::vector<HeadlessTimer> headlessTimers; // the running ones
+static int64_t clockMs = 0;
+
+static void HeadlessStopTimer(int id)
+{
+    std::erase_if(headlessTimers, [id](const HeadlessTimer& timer) { return timer.id == id; });
+}
+
+static void HeadlessStartTimer(int id, int periodMs)
+{
+    HeadlessStopTimer(id);
+    int period = periodMs > 0 ? periodMs : 1;
+    headlessTimers.push_back({id, period, clockMs + period});
+}
+
+// Hands out the running timer that fell due first, moved on by one period; false when
+// none is due by the driver's clock.
+static bool TakeDueTimer(InputEvent* event)
+{
+    HeadlessTimer* due = nullptr;
+    for (HeadlessTimer& timer : headlessTimers)
+        if (timer.dueMs <= clockMs && (!due || timer.dueMs < due->dueMs)) due = &timer;
+    if (!due) return false;
+    due->dueMs += due->periodMs;
+    *event = MakeEvent(InputTimer);
+    event->command = due->id;
+    return true;
+}
+
 // Shots are written here, between events, so they show the frame the last event left.
 static bool HeadlessNextEvent(InputEvent* event)
 {
-    while (!pending.empty()) {
+    while (true) {
+        if (TakeDueTimer(event)) return true;
+        if (pending.empty()) return false;
         InputEvent next = pending.front();
         pending.pop_front();
-        if (next.kind == InputShot || next.kind == InputBase) {
-            WriteShot(next);
-            continue;
+        if (next.kind == InputShot || next.kind == InputBase) WriteShot(next);
+        else if (next.kind == InputTimer) clockMs += TimerStepMs;
+        else {
+            *event = next;
+            return true;
         }
-        if (next.kind == InputTimer && !WindowTimerRunning(nullptr, next.command)) continue;
-        *event = next;
-        return true;
     }
-    return false;
 }
 
 bool NextEvent(InputEvent* event) { return CurrentFrontEnd().nextEvent(event); }
@@ -205,11 +239,10 @@ static void HeadlessMessageBox(const std::string& text, const std::string& capti
 }
 
 static void HeadlessPresent(const uint8_t*, int, int) {}
-static void HeadlessStartTimer(int, int) {}
-static void HeadlessStopTimer(int) {}
 static void HeadlessBringToFront() {}
+static void HeadlessSetTitle(const std::string&) {}
 
-static const FrontEnd headlessTable = {HeadlessNextEvent, HeadlessPresent, HeadlessMessageBox,
-                                       HeadlessStartTimer, HeadlessStopTimer, HeadlessBringToFront};
+static const FrontEnd headlessTable = {HeadlessNextEvent, HeadlessPresent, HeadlessMessageBox, HeadlessStartTimer,
+                                       HeadlessStopTimer, HeadlessBringToFront, HeadlessSetTitle};
 
 const FrontEnd* HeadlessFrontEnd() { return &headlessTable; }

@@ -21,6 +21,8 @@ static const KeyBinding keyBindings[] = {
     {SDLK_RETURN, {KeyUseDevice, KeyReturn}},
     {SDLK_KP_ENTER, {KeyUseDevice, KeyReturn}},
     {SDLK_F11, {KeyUseFullScreen, 0}},
+    {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
+    {SDLK_a, {KeyUseDevice, KeyAutoRead}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)

@@ -5,6 +5,7 @@ static int screenWidth = 240;
 static int screenHeight = 320;
 static int screenDepth = 24;
 static int windowScale = 0;
+static bool windowFullScreen = false;
 
 void SetDeviceScreen(int width, int height, int depth)
 {
@@ -19,3 +20,10 @@ int DeviceScreenDepth() { return screenDepth; }
 
 void SetWindowScale(int scale) { windowScale = scale; }
 int WindowScale() { return windowScale; }
+
+static int rememberedScale = 0;
+void SetRememberedWindowScale(int scale) { rememberedScale = scale; }
+int RememberedWindowScale() { return rememberedScale; }
+
+void SetWindowFullScreen(bool fullScreen) { windowFullScreen = fullScreen; }
+bool WindowFullScreen() { return windowFullScreen; }

@@ -1,7 +1,9 @@
 // The SDL2 window: the device screen enlarged by a whole factor, the mouse as the stylus,
-// the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else.
+// the keys of the device, the blink timer and real message boxes. SDL is touched nowhere else
+// but here and in platform/gamepad.cpp, which turns its controllers into keys for this window.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "platform/events.h"
 #include "platform/front_end.h"
+#include "platform/gamepad.h"
 #include "platform/key_map.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
@@ -20,6 +23,7 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 static int textureWidth = 0, textureHeight = 0;
 static int deviceWidth = 0, deviceHeight = 0;
+static int windowedScale = 1; // the whole factor of the last windowed size, remembered by the shell
 static Uint32 timerEventType = 0, raiseEventType = 0;
 static bool penDown = false;
 static std::deque<InputEvent> pending;
@@ -98,12 +102,13 @@ static void SdlBringToFront()
     if (window) SDL_RaiseWindow(window);
 }
 
+// A remembered scale may come from a larger desktop than this one: it shrinks to fit.
 static int ChooseScale()
 {
     if (WindowScale() > 0) return WindowScale();
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 4;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return RememberedWindowScale() > 0 ? RememberedWindowScale() : 1;
+    int scale = RememberedWindowScale() > 0 ? RememberedWindowScale() : 4;
     while (scale > 1 && (deviceWidth * scale > usable.w || deviceHeight * scale > usable.h)) scale--;
     return scale;
 }
@@ -163,9 +168,13 @@ static bool SdlOpenWindow(int width, int height)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    StartGamepads();
     int scale = ChooseScale();
-    window = SDL_CreateWindow("Tavolin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                              height * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    windowedScale = scale;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (WindowFullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                              height * scale, flags);
+    if (window) SDL_SetWindowMinimumSize(window, width, height);
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         std::fprintf(stderr, "tavolin: cannot open the window: %s\n", SDL_GetError());
@@ -221,6 +230,32 @@ static void ToggleFullScreen()
     Present();
 }
 
+// A window resized by hand keeps whole factors: the renderer scales by the largest that
+// fits and centres the screen on black; that factor is the one the next run opens with.
+static void WindowResized()
+{
+    if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        int scale = deviceWidth > 0 && deviceHeight > 0 ? std::min(w / deviceWidth, h / deviceHeight) : 1;
+        windowedScale = scale > 0 ? scale : 1;
+    }
+    Present();
+}
+
+bool CurrentWindowPlacement(int* scale, bool* fullScreen)
+{
+    if (!window) return false;
+    *scale = windowedScale;
+    *fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return true;
+}
+
+static void SdlSetTitle(const std::string& title)
+{
+    if (window) SDL_SetWindowTitle(window, title.c_str());
+}
+
 static InputEvent PenEvent(int kind, int x, int y)
 {
     InputEvent event;
@@ -236,7 +271,8 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
     switch (sdl.type) {
     case SDL_QUIT: event->kind = InputClose; return true;
     case SDL_WINDOWEVENT:
-        if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED || sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
+        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized();
+        else if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
         return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -276,6 +312,7 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         return true;
     }
     }
+    if (GamepadInput(sdl, event, &pending)) return true;
     if (sdl.type == timerEventType) {
         TimerSlot* slot = static_cast<TimerSlot*>(sdl.user.data1);
         slot->queued = false;
@@ -310,7 +347,7 @@ static bool SdlNextEvent(InputEvent* event)
     return false;
 }
 
-static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox,
-                                  SdlStartTimer, SdlStopTimer, SdlBringToFront};
+static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox, SdlStartTimer,
+                                  SdlStopTimer, SdlBringToFront, SdlSetTitle};
 
 const FrontEnd* SdlFrontEnd() { return &sdlTable; }

@@ -36,7 +36,12 @@ enum KeyCode {
     KeyUp = 38,
     KeyRight = 39,
     KeyDown = 40,
-    KeyAction = 134, // the device's action button (headless "action")
+    KeyAction = 134, // the device's action button (headless "action", a gamepad's A)
+    // Keys a desktop or a gamepad adds to the handheld's.
+    KeyMenu = 18,         // open or close the command bar's File menu (a gamepad's Start)
+    KeyAutoRead = 136,    // auto-read on and off (the A key, a gamepad's X)
+    KeyScreenshot = 123,  // save the screen as a picture (F12)
+    KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
 };
 
 typedef intptr_t (*WindowProc)(Window window, int message, uintptr_t wParam, intptr_t lParam);
@@ -76,6 +81,10 @@ void SetMessagePrinting(bool on);
 void StartWindowTimer(Window window, int id, int periodMs);
 void StopWindowTimer(Window window, int id);
 bool WindowTimerRunning(Window window, int id);
+
+// The window's title bar; the headless driver keeps it for tests (WindowTitle).
+void SetWindowTitle(const std::string& title);
+const std::string& WindowTitle();
 
 // Brings the main window to the foreground (a window that is not open yet opens in front).
 void BringWindowToFront(Window window);

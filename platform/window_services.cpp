@@ -84,6 +84,16 @@ bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; 
 
 void BringWindowToFront(Window window) { CurrentFrontEnd().bringToFront(); }
 
+static std::string windowTitle = "Tavolin";
+
+void SetWindowTitle(const std::string& title)
+{
+    windowTitle = title;
+    CurrentFrontEnd().setTitle(title);
+}
+
+const std::string& WindowTitle() { return windowTitle; }
+
 static std::vector<uint8_t> iconPixels;
 static int iconSize = 0;
 

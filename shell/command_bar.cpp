@@ -51,8 +51,8 @@ static int menuDepth = 0;
 static int highlight[2] = {-1, -1};
 static ButtonPress press;     // the bar part under a pen stroke that began on it
 static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
-static const char16_t* barNote = nullptr; // a word in the bar, such as "Saved", until the next press
-static int closingKey = 0;       // the key that closed the menu: its repeats are taken until it is released
+static const char16_t* note = nullptr; // a word in the bar ("Saved", "Auto"), until the next press
+static int closingKey = 0;             // the key that closed the menu: its repeats are taken until it is released
 
 void CreateCommandBar()
 {
@@ -64,7 +64,7 @@ void CreateCommandBar()
     press = ButtonPress{};
     penCaptured = false;
     closingKey = 0;
-    barNote = nullptr;
+    note = nullptr;
     for (int& width : menuWidths) width = 0; // the font may have changed since
 }
 
@@ -74,12 +74,6 @@ void ShowCommandBar(bool shown)
     menuDepth = 0;
     press = ButtonPress{};
     penCaptured = false;
-}
-
-void ShowBarNote(Window window, const char16_t* note)
-{
-    if (note != barNote) InvalidateWindow(window);
-    barNote = note;
 }
 
 void SetLookBackButtonState(int state) { lookBackState = state; }
@@ -103,6 +97,15 @@ bool MenuItemEnabled(int command)
 }
 
 int OpenMenuDepth() { return menuDepth; }
+
+void SetCommandBarNote(const char16_t* text)
+{
+    if (note == text) return;
+    note = text;
+    InvalidateWindow(es.mainWindow);
+}
+
+const char16_t* CommandBarNote() { return note; }
 
 // ---- Geometry -------------------------------------------------------------------
 
@@ -287,6 +290,12 @@ static void MoveHighlight(int level, int step)
     highlight[level] = item;
 }
 
+void OpenFileMenuByKey(Window window)
+{
+    OpenMenu(window, 0);
+    highlight[0] = 0;
+}
+
 static void MenuKey(Window window, int key)
 {
     int level = menuDepth - 1;
@@ -303,6 +312,7 @@ static void MenuKey(Window window, int key)
     case KeySpace:
     case KeyReturn:
     case KeyAction: Choose(window, level, highlight[level]); break;
+    case KeyMenu: CloseMenus(window); break;
     }
     InvalidateWindow(window);
 }
@@ -368,7 +378,7 @@ static void BarPen(Window window, int message, int x, int y)
 bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     if (!es.commandBar) return false;
-    if (message == MsgKeyDown || message == MsgPenDown) ShowBarNote(window, nullptr);
+    if (message == MsgKeyDown || message == MsgPenDown) SetCommandBarNote(nullptr);
     int key = static_cast<int>(wParam & 0xFFFF);
     if (message == MsgKeyDown) {
         // A held key that closed the menu repeats; the repeats belong to the menu too.
@@ -462,6 +472,17 @@ static void DrawMenu(const Frame& frame, int level)
     }
 }
 
+// The note sits between the LookBack button and the help button, wrapped onto two lines when long.
+static void DrawNote(const Frame& frame)
+{
+    if (!note) return;
+    int left = PartRect(CmdLookBack).right + 2, right = PartRect(BarHelpButton).left - 2;
+    DrawingContext measure{nullptr, 0, 0, UiFontHeight};
+    int height = TextDraw(&measure, note, left, 0, right, CommandBarHeight, TextCentre | TextWordBreak | TextMeasure);
+    int top = (CommandBarHeight - height) / 2;
+    DrawUiText(frame, note, {left, top, right, top + height}, TextCentre, InkColour);
+}
+
 void DrawCommandBar(uint8_t* rgb, int width, int height)
 {
     if (!es.commandBar || !es.commandBarShown) return;
@@ -476,9 +497,6 @@ void DrawCommandBar(uint8_t* rgb, int width, int height)
                menuDepth > 0 ? HighlightColour : InkColour);
     for (int part : barParts)
         if (part != BarFileTitle) DrawButtonFace(frame, part);
-    if (barNote) {
-        Rect after = PartRect(CmdLookBack), before = PartRect(BarHelpButton);
-        DrawUiText(frame, barNote, {after.right + 6, after.top + 5, before.left - 2, after.bottom}, 0, InkColour);
-    }
+    DrawNote(frame);
     for (int level = 0; level < menuDepth; level++) DrawMenu(frame, level);
 }

@@ -22,9 +22,6 @@ enum CommandId {
 
 void CreateCommandBar();                 // sets es.commandBar
 void ShowCommandBar(bool shown);
-// A word shown in the bar between the LookBack and help buttons (never on the handheld's
-// screen below), until the next key or pen press or command; null takes it away.
-void ShowBarNote(Window window, const char16_t* note);
 void SetLookBackButtonState(int state);  // 4 enabled, 6 pressed and enabled
 int LookBackButtonState();
 void EnableMenuItem(int command, bool enabled);
@@ -54,6 +51,14 @@ std::vector<const char16_t*> MenuItemTexts(int level);
 bool MenuItemTextRect(int level, int item, int* left, int* top, int* right, int* bottom);
 // 0 while no menu is open, 1 with the "File" menu open, 2 with its "System" submenu too.
 int OpenMenuDepth();
+
+// A short note in the bar's free middle ("Screenshot saved", "Auto"), or null for none.
+// The text must outlive the note (a literal). The window clears it at the next key or tap.
+void SetCommandBarNote(const char16_t* text);
+const char16_t* CommandBarNote();
+// The Menu key (a gamepad's Start): opens the File menu with its first item marked.
+// While a menu is open the key closes every menu instead.
+void OpenFileMenuByKey(Window window);
 
 // Draws the bar (when shown) and any open menu over the window frame (RGB, rows top first).
 void DrawCommandBar(uint8_t* rgb, int width, int height);

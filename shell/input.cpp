@@ -9,6 +9,9 @@
 #include "scenario/compiled_file.h"
 #include "scenario/save_file.h"
 #include "shell/problem_report.h"
+#include "shell/auto_read.h"
+#include "shell/screenshot.h"
+#include "shell/window_title.h"
 #include "shell/command_bar.h"
 #include "shell/display_setup.h"
 #include "shell/info_dialog.h"
@@ -138,6 +141,26 @@ static void ReturnKey(Window window)
     else DownKey(window);
 }
 
+static void MenuKey(Window window)
+{
+    if (!es.commandBarShown) ToggleCommandBar(window);
+    OpenFileMenuByKey(window);
+}
+
+static void LookBackButton(Window window);
+
+// The keys a desktop keyboard or a gamepad adds to the handheld's.
+static bool DesktopKeyRules(Window window, int key)
+{
+    switch (key) {
+    case KeyReturn: ReturnKey(window); return true;
+    case KeyMenu: MenuKey(window); return true;
+    case KeyLookBack: LookBackButton(window); return true;
+    case KeyAutoRead: ToggleAutoRead(window); return true;
+    default: return false;
+    }
+}
+
 // False for keys the player has no use for; they go to default handling.
 static bool KeyRules(Window window, int key)
 {
@@ -149,8 +172,7 @@ static bool KeyRules(Window window, int key)
     case KeyDown: DownKey(window); return true;
     case KeySpace:
     case KeyAction: SpaceKey(window); return true;
-    case KeyReturn: ReturnKey(window); return true;
-    default: return false;
+    default: return DesktopKeyRules(window, key);
     }
 }
 
@@ -199,7 +221,7 @@ static void SaveCommand(Window window)
     if (!SaveLoadAllowed()) return;
     Problems problems;
     // Nothing else shows that the place was kept; the handheld's screen stays the story's.
-    if (SaveProgress(&problems)) ShowBarNote(window, u"Saved");
+    if (SaveProgress(&problems)) SetCommandBarNote(u"Saved");
     ShowProblems(problems);
 }
 
@@ -277,6 +299,22 @@ static void PenRules(Window window, int message, intptr_t lParam)
     if (message == MsgPenDown) SendKeyStroke(ly < es.surfaceHeight / 2 ? KeyUp : KeyDown);
 }
 
+static void TimerRules(Window window, int id)
+{
+    if (id != AutoReadTimerId) BlinkCursor(window);
+    else if (AutoReadPauseEnded(window)) StoryStep(window);
+}
+
+// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
+// screenshot, auto-read toggled) then sets its note again.
+static void ReaderActed(Window window, int message, uintptr_t wParam)
+{
+    if (message != MsgKeyDown && message != MsgPenDown) return;
+    bool autoReadKey = message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyAutoRead;
+    if (!autoReadKey) StopAutoRead(window);
+    SetCommandBarNote(nullptr);
+}
+
 static bool IsInputMessage(int message)
 {
     return message == MsgKeyDown || message == MsgKeyUp || message == MsgPenDown || message == MsgPenMove ||
@@ -285,10 +323,16 @@ static bool IsInputMessage(int message)
 
 static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
+    ReaderActed(window, message, wParam);
+    // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
+    if (message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyScreenshot) {
+        TakeScreenshot(window);
+        return 0;
+    }
     // The command bar sits over the window's top rows and sees input first, as a child would.
     if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
     // A command sent without a press (a script's) is input too.
-    if (message == MsgCommand || message == MsgMenuPopup || message == MsgHelp) ShowBarNote(window, nullptr);
+    if (message == MsgCommand || message == MsgMenuPopup || message == MsgHelp) SetCommandBarNote(nullptr);
     switch (message) {
     case MsgCreate: SetUpDisplay(window); return 0;
     case MsgDestroy:
@@ -303,7 +347,7 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
     case MsgCommand:
         if (CommandRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
         break;
-    case MsgTimer: BlinkCursor(window); return 0;
+    case MsgTimer: TimerRules(window, static_cast<int>(wParam)); return 0;
     case MsgMenuPopup: MenuEnabling(); return 0;
     case MsgPenDown:
     case MsgPenMove:
@@ -315,6 +359,8 @@ static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intp
 intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
 {
     intptr_t result = HandleMessage(window, message, wParam, lParam);
+    KeepAutoReadGoing(window);
+    UpdateWindowTitle();
     // The story's own problems (a picture that cannot be drawn, a label not found) are
     // shown as soon as the message that met them is handled.
     ShowStoryProblems();

@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 #include "render/snapshot.h"
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
@@ -25,13 +26,15 @@
 #include "shell/input.h"
 #include "shell/message_loop.h"
 #include "shell/resources.h"
+#include "shell/settings.h"
 #include "shell/state_json.h"
+#include "shell/auto_read.h"
 #include "shell/tool_check.h"
 #include "shell/tool_extract.h"
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
-    "               [--headless --events LIST [--state FILE]] [PATH]\n"
+    "               [--no-settings] [--headless --events LIST [--state FILE]] [PATH]\n"
     "       tavolin --compile PATH\n"
     "       tavolin check [--json] PATH  (see tavolin check --help)\n"
     "       tavolin explore PATH --out DIR   (see tavolin explore --help)\n"
@@ -44,10 +47,12 @@ static const char Usage[] =
     "  --scale N        enlarge the window N times (default: the most that fits, up to 4)\n"
     "  --codepage NAME  the code page of the story's text, an iconv name (default CP932)\n"
     "  --font FILE      the font file for the story's text\n"
+    "  --no-settings    neither read nor write the remembered settings\n"
     "  --headless       no window: play the events of --events, then end\n"
     "  --events LIST    comma-separated: down up left right space action escape,\n"
-    "                   key:NAME (a desktop key as SDL names it: key:Return, key:F11),\n"
-    "                   tap:X:Y pendown:X:Y penmove:X:Y penup:X:Y, save load about end\n"
+    "                   key:NAME (a desktop key as SDL names it: key:Return, key:F11,\n"
+    "                   key:F12, key:A), tap:X:Y pendown:X:Y penmove:X:Y penup:X:Y,\n"
+    "                   save load about end\n"
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
@@ -58,6 +63,7 @@ struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
     bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
+    bool noSettings = false;
 };
 
 // A whole number in [low, high]; nothing else.
@@ -124,6 +130,8 @@ static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error
             s->version = true;
         } else if (arg == "--headless") {
             s->headless = true;
+        } else if (arg == "--no-settings") {
+            s->noSettings = true;
         } else if (arg.rfind("--", 0) == 0) {
             size_t eq = arg.find('=');
             std::string option = arg.substr(0, eq);
@@ -219,6 +227,33 @@ static bool CreateMainWindow(Window* window)
     return true;
 }
 
+// Only a windowed run reads and writes the remembered settings: a scripted run must not
+// depend on, or change, what the reader's own window will do.
+static bool RemembersSettings(const Settings& s)
+{
+    return !s.headless && !s.compile && !s.noSettings && !s.help && !s.version;
+}
+
+// The command line wins; a remembered story that has gone away is forgotten.
+static void UseRememberedSettings(const RememberedSettings& r, Settings* s)
+{
+    SetRememberedWindowScale(r.scale);
+    SetWindowFullScreen(r.fullScreen);
+    if (s->path.empty() && !r.lastStory.empty() && FileExists(r.lastStory)) s->path = r.lastStory;
+    SetAutoReadPace(r.autoReadPauseMs, r.autoReadMsPerCharacter);
+}
+
+// What the window and the story were at the end of the run.
+static void RememberSettings(RememberedSettings r)
+{
+    CurrentWindowPlacement(&r.scale, &r.fullScreen);
+    if (es.baseBmp && es.scenarioName[0]) { // a story that loaded, not one that failed to
+        std::string story = FullPath(Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName));
+        if (!story.empty()) r.lastStory = story;
+    }
+    WriteRememberedSettings(r);
+}
+
 static int Play(const Settings& s)
 {
     es.instance = 1;
@@ -244,7 +279,13 @@ int ProgramMain(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return ExtractTool(argc - 1, argv + 1);
     Settings s;
     std::string error;
-    if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {
+    RememberedSettings remembered;
+    bool ok = ParseSettings(argc, argv, &s, &error);
+    if (ok && RemembersSettings(s)) {
+        remembered = ReadRememberedSettings();
+        UseRememberedSettings(remembered, &s);
+    }
+    if (!ok || !ApplySettings(s, &error)) {
         std::fprintf(stderr, "tavolin: %s (see --help)\n", error.c_str());
         return 2;
     }
@@ -277,5 +318,7 @@ int ProgramMain(int argc, char** argv)
         if (SignalRunningInstance()) return 0;
         ListenForOtherInstances();
     }
-    return Play(s);
+    int code = Play(s);
+    if (RemembersSettings(s)) RememberSettings(remembered);
+    return code;
 }

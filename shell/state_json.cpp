@@ -220,6 +220,10 @@ static void Shell(Json& j)
     auto flag = [](int command) { return MenuItemEnabled(command) ? std::string("true") : std::string("false"); };
     j += "{\"40012\": " + flag(CmdSave) + ", \"40148\": " + flag(CmdLoad) + ", \"40151\": " + flag(CmdCompile) + "}";
     Int(j, "lookBackButton", LookBackButtonState());
+    Int(j, "autoRead", es.autoRead);
+    Key(j, "note");
+    if (CommandBarNote()) AppendJsonString(&j, Utf16ToUtf8(CommandBarNote()));
+    else j += "null";
 }
 
 std::string StateJson()

@@ -11,6 +11,7 @@
 static DialogPainter dialogPainter = nullptr;
 
 void SetDialogPainter(DialogPainter painter) { dialogPainter = painter; }
+bool DialogOnView() { return dialogPainter != nullptr; }
 
 void ComposeWindowFrame(std::vector<uint8_t>* rgb, int* width, int* height)
 {

@@ -12,3 +12,5 @@ void PresentWindowFrame();
 // A modal dialog draws itself over the frame while it runs; null when none is open.
 typedef void (*DialogPainter)(uint8_t* rgb, int width, int height);
 void SetDialogPainter(DialogPainter painter);
+// True while a modal dialog is open over the window.
+bool DialogOnView();

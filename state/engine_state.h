@@ -84,6 +84,8 @@ struct EngineState {
     int recordPending = 0;     // flag: the next RunScript outside a replay records a page start
     int clearPending = 0;      // flag: the next RunScript first clears the text
     int currentGraphicSet = 0; // graphic set last drawn by %g
+    int autoRead = 0;          // flag: a waiting page reads on by itself after a pause (the A key)
+    int shownCharacters = 0;   // characters of story text the last RunScript drew (auto-read's pause)
 
     // Text window and font.
     int textWindowX = 0;        // text window left, surface pixels

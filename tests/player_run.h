@@ -13,14 +13,14 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace player_run {
 
 struct PlayerRun {
     int code;
     std::string out, err;
 };
 
-std::string ReadAll(const std::string& path)
+inline std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -41,7 +41,7 @@ struct TempFolder {
 };
 
 // Runs the player with the arguments (already quoted as needed); captures both streams.
-PlayerRun Player(const TempFolder& folder, const std::string& args)
+inline PlayerRun Player(const TempFolder& folder, const std::string& args)
 {
     std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
     std::string command = std::string("'") + TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
@@ -52,11 +52,13 @@ PlayerRun Player(const TempFolder& folder, const std::string& args)
     return run;
 }
 
-int Lines(const std::string& text)
+inline int Lines(const std::string& text)
 {
     int lines = 0;
     for (char c : text) lines += c == '\n';
     return lines;
 }
 
-} // namespace
+} // namespace player_run
+
+using namespace player_run;

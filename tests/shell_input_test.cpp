@@ -219,16 +219,20 @@ TEST(ShellInput, LookBackButtonInEachMode)
         {Choices, {1, 0, 0}, 4},     // nothing but the button's look
         {Normal, {0, 0, 1}, 6},      // enters one page back
     };
+    // A gamepad's B (the LookBack key) does what the button does, in every mode.
+    for (bool byKey : {false, true})
     for (const Case& c : cases) {
         SetUpPlayer();
         EnterMode(c.mode);
         es.historyLength = 1;
         es.lookBackIndex = 1;
         es.historyFont[1] = 12;
-        SetLookBackButtonState(6); // the check button flipped its look when tapped
-        if (c.mode == LookBack) SetLookBackButtonState(4);
-        EXPECT_EQ(Command(CmdLookBack), 0);
-        std::string what = "mode " + std::to_string(c.mode);
+        if (!byKey) {
+            SetLookBackButtonState(6); // the check button flipped its look when tapped
+            if (c.mode == LookBack) SetLookBackButtonState(4);
+        }
+        EXPECT_EQ(byKey ? Key(KeyLookBack) : Command(CmdLookBack), 0);
+        std::string what = "mode " + std::to_string(c.mode) + (byKey ? " by key" : "");
         ExpectModes(c.after, what.c_str());
         EXPECT_EQ(LookBackButtonState(), c.button) << what;
         EXPECT_TRUE(TakeInvalidation(TestWindow())) << what;
@@ -376,4 +380,31 @@ TEST(ShellInput, EndClosesTheWindowAndQuitsWithZero)
     EXPECT_TRUE(QuitPosted(&code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(es.commandBar, 0);
+}
+
+// A gamepad's Start opens the File menu (showing a hidden bar first) with Save marked, so
+// its A chooses; Start again closes the menu.
+TEST(ShellInput, MenuKeyOpensAndClosesTheFileMenu)
+{
+    for (int barShown : {1, 0}) {
+        SetUpPlayer();
+        if (!barShown) Key(KeyEscape);
+        ASSERT_EQ(es.commandBarShown, barShown);
+        Key(KeyMenu);
+        EXPECT_EQ(es.commandBarShown, 1) << "bar shown " << barShown;
+        EXPECT_EQ(OpenMenuDepth(), 1) << "bar shown " << barShown;
+        int left, top, right, bottom;
+        EXPECT_TRUE(CommandBarItemRect(CmdSave, &left, &top, &right, &bottom));
+        Key(KeyMenu);
+        EXPECT_EQ(OpenMenuDepth(), 0) << "bar shown " << barShown;
+    }
+    // Menu, then Down to Load and the action button: the Load command runs (and finds no save).
+    SetUpPlayer();
+    es.savePath[0] = u'/';
+    ClearShownMessages();
+    Key(KeyMenu);
+    Key(KeyDown);
+    Key(KeyAction);
+    EXPECT_EQ(OpenMenuDepth(), 0);
+    EXPECT_FALSE(ShownMessages().empty()) << "Load was chosen";
 }

@@ -81,7 +81,8 @@ TEST(Keys, DesktopKeysMapThroughOneTable)
         {"Up", KeyUseDevice, KeyUp},          {"Down", KeyUseDevice, KeyDown},
         {"Left", KeyUseDevice, KeyLeft},      {"Right", KeyUseDevice, KeyRight},
         {"Space", KeyUseDevice, KeySpace},    {"Escape", KeyUseDevice, KeyEscape},
-        {"F11", KeyUseFullScreen, 0},         {"A", KeyUseNothing, 0},
+        {"F11", KeyUseFullScreen, 0},         {"A", KeyUseDevice, KeyAutoRead},
+        {"F12", KeyUseDevice, KeyScreenshot}, {"B", KeyUseNothing, 0},
         {"Tab", KeyUseNothing, 0},            {"Keypad 2", KeyUseNothing, 0},
     };
     for (const Case& c : cases) {
@@ -101,7 +102,8 @@ TEST(Keys, HeadlessKeyNamesBecomeTheWindowsKeyStrokes)
     EXPECT_EQ(Strokes("key:Return,key:Keypad Enter,key:Escape"), "down:13 up:13 down:13 up:13 down:27 up:27 ");
     EXPECT_EQ(Strokes("key:Up,down,key:Space"), "down:38 up:38 down:40 up:40 down:32 up:32 ");
     // Keys the window uses for itself, or not at all, are accepted and bring no event.
-    EXPECT_EQ(Strokes("key:F11,key:A,key:F11"), "");
+    EXPECT_EQ(Strokes("key:F11,key:B,key:F11"), "");
+    EXPECT_EQ(Strokes("key:A,key:F12"), "down:136 up:136 down:123 up:123 ");
     for (const char* wrong : {"key:return", "key:", "key", "key:Enter", "key:F11,key:Nope"})
         EXPECT_EQ(Strokes(wrong).rfind("refused: unknown event", 0), 0u) << wrong;
 }

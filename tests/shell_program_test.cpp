@@ -1,5 +1,5 @@
 // The program as a whole: settings, exit codes and the headless driver, run as the built binary.
-#include <gtest/gtest.h>
+#include "tests/player_run.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "tests/player_run.h"
 
 TEST(ShellProgram, WrongSettingsEndWithOneLineAndCodeTwo)
 {

@@ -1,139 +1,8 @@
 // The real SDL window under Xvfb against the headless driver: the same story and the same
 // input must give the same frame, pixel for pixel. Needs Xvfb, xdotool and ImageMagick's import.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-#include "platform/image_out.h"
+#include "tests/xvfb_fixture.h"
 
 namespace {
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env)
-{
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    std::freopen("/dev/null", "w", stdout);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50; i++) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadImage(const std::string& path, Image* image)
-{
-    return ReadPng(path, &image->rgb, &image->width, &image->height);
-}
-
-int Differences(const Image& a, const Image& b)
-{
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) n++;
-    return n;
-}
-
-class XvfbTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        std::string pattern = ::testing::TempDir() + "tavolin-xvfb-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        Write(folder + "/story.tvs", "story.txt\r\nstory.lst\r\n240,320\r\n3\r\n");
-        Write(folder + "/story.lst", "*\r\n");
-        Write(folder + "/story.txt", "%d010,010,220,280\r\nThe first page of a small story.\r\n%w\r\n"
-                                     "More text on the same page.\r\n%n\r\nThe second page.\r\n%n\r\n");
-    }
-    void TearDown() override
-    {
-        Stop(player);
-        Stop(windowManager);
-        Stop(xvfb);
-        if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
-    }
-
-    // The headless frames after the events, at both phases of the blinking cursor.
-    std::vector<Image> HeadlessFrames(const std::string& events, int step)
-    {
-        std::string a = folder + "/h" + std::to_string(step) + "a.png", b = folder + "/h" + std::to_string(step) + "b.png";
-        std::string list = (events.empty() ? "" : events + ",") + "shot:" + a + ",timer,shot:" + b;
-        std::string command = std::string("'") + TAVOLIN_BINARY + "' --headless --events '" + list + "' '" + folder +
-                              "/story.tvs' 2>&1 >/dev/null";
-        if (Output(command).find("cannot write") != std::string::npos) pngMissing = true;
-        std::vector<Image> frames(2);
-        if (pngMissing) return frames;
-        EXPECT_TRUE(ReadImage(a, &frames[0]) && ReadImage(b, &frames[1])) << "no headless shot for: " << list;
-        return frames;
-    }
-
-    // Xvfb picks a free display itself and writes its number once it is ready, so tests
-    // that run at once never take the same one.
-    bool StartDisplay(const std::string& screen = "640x480x24")
-    {
-        int ready[2];
-        if (pipe(ready) != 0) return false;
-        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {});
-        close(ready[1]);
-        std::string number;
-        char c;
-        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        display = ":" + number;
-        return !number.empty();
-    }
-
-    std::string X(const std::string& args) { return Output("DISPLAY=" + display + " timeout 20 " + args + " 2>/dev/null"); }
-
-    std::string folder, display, window;
-    pid_t xvfb = -1, player = -1, windowManager = -1;
-    bool pngMissing = false;
-};
 
 TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
 {
@@ -155,7 +24,7 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
     ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
     player = Spawn({TAVOLIN_BINARY, "--scale", "1", folder + "/story.tvs"},
-                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"SDL_VIDEODRIVER", "x11"}});
+                   {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", folder}, {"SDL_VIDEODRIVER", "x11"}});
     window = X("xdotool search --sync --name '^Tavolin$'");
     ASSERT_FALSE(window.empty()) << "no window appeared";
     window = window.substr(0, window.find('\n'));

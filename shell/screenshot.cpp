@@ -1,0 +1,67 @@
+// Screenshots: the window's frame, named after the story and the time, never over another.
+#include "shell/screenshot.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "state/engine_state.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/image_out.h"
+#include "platform/user_folders.h"
+#include "shell/command_bar.h"
+#include "shell/window_frame.h"
+
+// More shots than this in one second are not taken by a reader's hand.
+static const int MaxShotsPerSecond = 99;
+
+std::string ScreenshotName(const std::string& story, const std::tm& when, int n)
+{
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
+    std::string name = story + "-" + stamp;
+    if (n >= 2) name += "-" + std::to_string(n);
+    return name + ".png";
+}
+
+std::string ScreenshotFolder()
+{
+    std::string pictures = UserPicturesFolder();
+    return pictures.empty() ? "" : pictures + "/tavolin";
+}
+
+// The story's file name without its extension ("demo" for demo.tvs); "tavolin" before one is open.
+static std::string StoryName()
+{
+    std::string name = Utf16ToUtf8(es.scenarioName);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "tavolin" : name;
+}
+
+bool SaveScreenshot(std::time_t when, std::string* path)
+{
+    std::string folder = ScreenshotFolder();
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    ComposeWindowFrame(&rgb, &width, &height);
+    if (folder.empty() || width <= 0 || height <= 0 || !MakeFolders(folder)) return false;
+    std::tm local = {};
+    localtime_r(&when, &local);
+    for (int n = 1; n <= MaxShotsPerSecond; n++) {
+        *path = folder + "/" + ScreenshotName(StoryName(), local, n);
+        if (!FileExists(*path)) return WritePng(*path, rgb.data(), width, height);
+    }
+    return false;
+}
+
+void TakeScreenshot(Window window)
+{
+    std::string path;
+    if (SaveScreenshot(std::time(nullptr), &path)) {
+        SetCommandBarNote(u"Screenshot saved");
+        return;
+    }
+    std::fprintf(stderr, "tavolin: cannot save a screenshot in %s\n", ScreenshotFolder().c_str());
+    SetCommandBarNote(u"Screenshot failed");
+}
