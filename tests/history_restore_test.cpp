@@ -1,0 +1,194 @@
+// Giving the screen back: a page run again after Load (in a new player) or on leaving
+// LookBack must show exactly the frame play showed, whatever its commands changed after
+// its first drawing; and a page looked back at is laid out in the window it had.
+#include <filesystem>
+
+#include "history_fixture.h"
+#include "platform/codepage.h"
+#include "scenario/save_file.h"
+#include "tests/shown_calls.h"
+
+using namespace history_test;
+
+namespace {
+
+// A player as a fresh process has it: new state, the story loaded, a save path in a folder
+// that outlives the player so that a second one can load what the first saved.
+class Restore : public ::testing::Test {
+protected:
+    void SetUp() override { dir = MakeTempFolder(); }
+    void TearDown() override
+    {
+        RemoveFolder(dir);
+        InitEngineState();
+    }
+    void StartPlayer(const std::vector<std::string>& story, int depth)
+    {
+        MakePlayer(depth);
+        std::u16string path = Utf8ToUtf16(dir + "story.sav");
+        std::copy(path.begin(), path.end(), es.savePath);
+        LoadStory(story);
+    }
+    void SaveAndLoadInNewPlayer(const std::vector<std::string>& story, int depth)
+    {
+        ASSERT_TRUE(SaveProgressShown());
+        StartPlayer(story, depth);
+        ASSERT_TRUE(LoadProgressShown(nullptr));
+    }
+    std::string dir;
+};
+
+struct Case {
+    const char* what;
+    int depth;
+    std::vector<std::string> story;
+    int steps;
+};
+
+// Each page changes, after its first drawing, something the drawing depended on.
+const Case changedAfterDrawing[] = {
+    {"dim range after plain %g00 under %mg2", 24,
+     {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain text", "%w"}, 1},
+    {"%bc after %g00", 24, {"%g00", "%bc 4A8, 000, 1, 0", "Line", "%w"}, 1},
+    {"%bc after %g00, grey", 2, {"%g00", "%bc 4A8, 000, 1, 0", "Line", "%w"}, 1},
+    {"%f20 on the page before", 24, {"Small", "%f20", "%n", "Big page", "%w"}, 2},
+    {"text colour changed between two blocks", 24, {"Red", "%fc F00, FFF, 0, 3", "Blue", "%w"}, 1},
+    {"window moved after the first block", 24, {"Top", "%d010,060,070,060", "Lower", "%w"}, 1},
+    {"grey map changed under %mg0 after %g00", 2, {"%gc 000, FFF, 0011", "%g00", "Text", "%w"}, 1},
+    {"display mode changed after text", 24, {"%mg1", "Text", "%mg0", "%w", "More", "%w"}, 2},
+    {"variable changed after the jump that read it", 24,
+     {"%v0 AAA", "Start", "%n", "%jv0", "%tBBB", "From B", "%w", "%tAAA", "From A", "%v0 BBB", "%w"}, 2},
+};
+
+TEST_F(Restore, LoadInANewPlayerGivesBackTheFramePlayShowed)
+{
+    for (const Case& c : changedAfterDrawing) {
+        SCOPED_TRACE(c.what);
+        StartPlayer(c.story, c.depth);
+        PlaySteps(c.steps);
+        std::vector<uint8_t> shown = BaseFrame();
+        int pos = es.scriptPos, textY = es.textY, font = es.fontHeight;
+        SaveAndLoadInNewPlayer(c.story, c.depth);
+        EXPECT_EQ(es.scriptPos, pos);
+        EXPECT_EQ(es.textY, textY);
+        EXPECT_EQ(es.fontHeight, font);
+        EXPECT_TRUE(BaseFrame() == shown);
+    }
+}
+
+TEST_F(Restore, LeavingLookBackGivesBackTheFramePlayShowed)
+{
+    for (const Case& c : changedAfterDrawing) {
+        SCOPED_TRACE(c.what);
+        StartPlayer(c.story, c.depth);
+        PlaySteps(c.steps);
+        std::vector<uint8_t> shown = BaseFrame();
+        int cursorX = es.cursorX, cursorY = es.cursorY;
+        EnterLookBack();
+        LeaveLookBack();
+        EXPECT_EQ(es.cursorX, cursorX);
+        EXPECT_EQ(es.cursorY, cursorY);
+        EXPECT_TRUE(BaseFrame() == shown);
+    }
+}
+
+// The issue's own numbers: plain 255,204,136 when saved, never dimmed after Load.
+TEST_F(Restore, APlainPageStaysPlainAfterLoad)
+{
+    const std::vector<std::string> story = {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain text", "%w"};
+    StartPlayer(story, 24);
+    PlaySteps(1);
+    int r, g, b;
+    ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
+    ASSERT_EQ(std::vector<int>({r, g, b}), std::vector<int>({255, 204, 136}));
+    SaveAndLoadInNewPlayer(story, 24);
+    ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({255, 204, 136}));
+}
+
+// A save written before pages kept their start state (no b record) loads as it always did:
+// the newest page runs with the state as saved.
+TEST_F(Restore, ASaveWithoutTheStartRecordLoadsAsBefore)
+{
+    const std::vector<std::string> story = {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain text", "%w"};
+    StartPlayer(story, 24);
+    PlaySteps(1);
+    ASSERT_TRUE(SaveProgressShown());
+    std::string bytes = ReadBytes(dir + "story.sav");
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    // Only the records an older player writes.
+    std::u16string older;
+    for (size_t start = 0; start < units.size();) {
+        size_t end = units.find(u'%', start);
+        ASSERT_NE(end, std::u16string::npos);
+        if (units[start] != u'b' && units[start] != u'w') older += units.substr(start, end + 1 - start);
+        start = end + 1;
+    }
+    ASSERT_LT(older.size(), units.size());
+    std::string olderBytes;
+    for (char16_t u : older) {
+        olderBytes.push_back(static_cast<char>(u & 0xFF));
+        olderBytes.push_back(static_cast<char>(u >> 8));
+    }
+    WriteBytes(dir + "story.sav", olderBytes);
+    StartPlayer(story, 24);
+    ASSERT_TRUE(LoadProgressShown(nullptr));
+    int r, g, b;
+    ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({254, 230, 199})); // dimmed, as before
+    EXPECT_EQ(es.scriptPos, static_cast<int>(Script(story).size()));
+}
+
+// The demo's sea page: a short window after a page that filled the screen. Looking back,
+// the first page is laid out in its own window, not cut off by the short one.
+TEST_F(Restore, LookBackLaysEachPageOutInItsOwnWindow)
+{
+    const std::vector<std::string> story = {
+        "%d000,000,096,128", "One two three four five six seven eight nine ten eleven twelve", "%n",
+        "%d010,040,060,024", "Short window", "%w", "%d020,080,060,040", "%w",
+    };
+    StartPlayer(story, 2);
+    PlaySteps(1);
+    int wholeFirst, wholeLast, wholeColumn;
+    InkRows(&wholeFirst, &wholeLast, &wholeColumn);
+    PlaySteps(2);
+    EnterLookBack();
+    ASSERT_EQ(es.lookBackIndex, 1);
+    int first, last, column;
+    InkRows(&first, &last, &column);
+    EXPECT_EQ(first, wholeFirst);
+    EXPECT_EQ(last, wholeLast);
+    EXPECT_EQ(column, wholeColumn);
+    // Page 2 begins in the short window and follows its own %d while it is replayed.
+    LookBackStep(nullptr, LookBackForward);
+    EXPECT_EQ(es.textWindowX, 20);
+    EXPECT_EQ(es.textWindowY, 80);
+    InkRows(&first, &last, &column);
+    EXPECT_GE(first, 40);
+    EXPECT_GE(column, 10);
+    LeaveLookBack();
+    EXPECT_EQ(es.textWindowX, 20);
+    EXPECT_EQ(es.textWindowY, 80);
+    EXPECT_EQ(es.textWindowHeight, 40);
+}
+
+// The windows of earlier pages come back with a save, so LookBack after Load lays them out alike.
+TEST_F(Restore, PageWindowsSurviveSaveAndLoad)
+{
+    const std::vector<std::string> story = {
+        "%d000,000,096,128", "One two three four five six seven eight nine ten", "%n",
+        "%d010,040,060,024", "Short window", "%w",
+    };
+    StartPlayer(story, 2);
+    PlaySteps(2);
+    EnterLookBack();
+    std::vector<uint8_t> firstPage = BaseFrame();
+    LeaveLookBack();
+    SaveAndLoadInNewPlayer(story, 2);
+    EnterLookBack();
+    EXPECT_TRUE(BaseFrame() == firstPage);
+}
+
+} // namespace
