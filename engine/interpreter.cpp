@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include <string>
-
 #include "state/fields.h"
 #include "engine/page_history.h"
 #include "engine/script_reader.h"
@@ -223,7 +221,10 @@ static int Command(Window window, const Line& line, int* jumps)
         return StopRestarted;
     default: break;
     }
-    return es.replaying ? RunOn : StateCommand(window, line, letter);
+    if (!es.replaying) return StateCommand(window, line, letter);
+    // A page looked back at is laid out in the windows it was first shown in.
+    if (letter == u'd') TextWindow(line);
+    return RunOn;
 }
 
 static int RunLine(Window window, const char16_t* units, int* jumps)
@@ -261,6 +262,7 @@ int RunScript(Window window)
         es.clearPending = 0;
     }
     if (!es.replaying && es.recordPending) RecordPageStart();
+    if (!es.replaying) es.pageRuns++;
     StopCursor(window);
     char16_t units[ScriptLineUnits];
     int jumps = 0;

@@ -1,6 +1,8 @@
 // Page history and LookBack. Nothing that was shown is kept: a page is remembered by the
-// script position and font height it started with, and shown again by re-running the
-// script from there with the state-changing commands switched off.
+// script position, font height and text window it started with, and shown again by
+// re-running the script from there with the state-changing commands switched off. The
+// newest page also keeps the whole state it began with, so that leaving LookBack (and
+// Load) can run it again exactly as play did and give back the frame play showed.
 #include "engine/page_history.h"
 
 #include <cstring>
@@ -25,6 +27,7 @@ static void DropOldestPage()
 {
     std::memmove(&es.historyPos[1], &es.historyPos[2], (NewestPageLimit - 1) * sizeof(es.historyPos[0]));
     std::memmove(&es.historyFont[1], &es.historyFont[2], (NewestPageLimit - 1) * sizeof(es.historyFont[0]));
+    std::memmove(&es.historyWindow[1], &es.historyWindow[2], (NewestPageLimit - 1) * sizeof(es.historyWindow[0]));
     es.historyLength = NewestPageLimit - 1;
     if (es.lookBackIndex > 0) es.lookBackIndex--;
 }
@@ -36,6 +39,74 @@ static void KeepHistoryInTable()
     if (es.historyLength > NewestPageLimit) es.historyLength = NewestPageLimit;
 }
 
+static void KeepPageStart(PageStart* start)
+{
+    start->scriptPos = es.scriptPos;
+    start->dimLow = es.dimLow;
+    start->dimHigh = es.dimHigh;
+    start->pageBackground = es.pageBackground;
+    start->lookBackBackground = es.lookBackBackground;
+    start->textColour = es.textColour;
+    start->lookBackTextColour = es.lookBackTextColour;
+    std::memcpy(start->greyDimMap, es.greyDimMap, sizeof start->greyDimMap);
+    start->greyText = es.greyText;
+    start->greyLookBackText = es.greyLookBackText;
+    start->greyPageBackground = es.greyPageBackground;
+    start->greyLookBackBackground = es.greyLookBackBackground;
+    start->displayMode = es.displayMode;
+    start->textWindowX = es.textWindowX;
+    start->textWindowY = es.textWindowY;
+    start->textWindowWidth = es.textWindowWidth;
+    start->textWindowHeight = es.textWindowHeight;
+    start->fontHeight = es.fontHeight;
+    start->currentGraphicSet = es.currentGraphicSet;
+    start->pictureFill = es.pictureFill;
+    start->greyPictureFill = es.greyPictureFill;
+    start->cursorX = es.cursorX;
+    start->cursorY = es.cursorY;
+    std::memcpy(start->variableLabel, es.variableLabel, sizeof start->variableLabel);
+}
+
+static void PutBackPageStart(const PageStart& start)
+{
+    es.dimLow = start.dimLow;
+    es.dimHigh = start.dimHigh;
+    es.pageBackground = start.pageBackground;
+    es.lookBackBackground = start.lookBackBackground;
+    es.textColour = start.textColour;
+    es.lookBackTextColour = start.lookBackTextColour;
+    std::memcpy(es.greyDimMap, start.greyDimMap, sizeof es.greyDimMap);
+    es.greyText = start.greyText;
+    es.greyLookBackText = start.greyLookBackText;
+    es.greyPageBackground = start.greyPageBackground;
+    es.greyLookBackBackground = start.greyLookBackBackground;
+    es.displayMode = start.displayMode;
+    es.textWindowX = start.textWindowX;
+    es.textWindowY = start.textWindowY;
+    es.textWindowWidth = start.textWindowWidth;
+    es.textWindowHeight = start.textWindowHeight;
+    SetFontHeight(start.fontHeight);
+    es.currentGraphicSet = start.currentGraphicSet;
+    PlaceCursor(start.cursorX, start.cursorY);
+    std::memcpy(es.variableLabel, start.variableLabel, sizeof es.variableLabel);
+}
+
+static void SetTextWindow(const int window[4])
+{
+    es.textWindowX = window[0];
+    es.textWindowY = window[1];
+    es.textWindowWidth = window[2];
+    es.textWindowHeight = window[3];
+}
+
+static void KeepTextWindow(int window[4])
+{
+    window[0] = es.textWindowX;
+    window[1] = es.textWindowY;
+    window[2] = es.textWindowWidth;
+    window[3] = es.textWindowHeight;
+}
+
 void RecordPageStart()
 {
     KeepHistoryInTable();
@@ -44,8 +115,23 @@ void RecordPageStart()
     int k = ++es.historyLength;
     es.historyPos[k] = es.scriptPos;
     es.historyFont[k] = es.fontHeight;
+    KeepTextWindow(es.historyWindow[k]);
+    KeepPageStart(&es.newestStart);
+    es.newestStartKnown = 1;
+    es.pageRuns = 0;
+    es.textBackAfterRun = 0;
     es.lookBackIndex = k;
     es.recordPending = 0;
+}
+
+static bool TextBackAfter(uint64_t runs, int run) { return run > 0 && run < 64 && ((runs >> run) & 1); }
+
+void BringTextBack(Window window)
+{
+    ComposeScreen();
+    // The whole surface, last row and column included, so no ink is lost on the way back.
+    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    if (!es.replaying && es.pageRuns > 0 && es.pageRuns < 64) es.textBackAfterRun |= uint64_t(1) << es.pageRuns;
 }
 
 // Script position and font of page k; the font is selected for the replay.
@@ -101,6 +187,7 @@ static void ShowPage(Window window, int kind)
     if (k > es.historyLength) k = es.historyLength;
     es.lookBackIndex = k;
     StartReplayAt(k);
+    SetTextWindow(es.historyWindow[k]);
     FillLookBackBackground();
     es.clearPending = 1;
     ReplayPage(window);
@@ -110,6 +197,7 @@ static void EnterLookBack()
 {
     es.replaying = 1;
     es.savedPos = es.scriptPos;
+    KeepTextWindow(es.savedWindow);
     es.lookBackIndex = es.historyLength;
 }
 
@@ -125,10 +213,64 @@ static void ReplayToSavedPos(Window window)
     }
 }
 
+// picBuf as the newest page found it: its graphic set on the background it was drawn on,
+// which a later %bc does not change.
+static void DrawPictureAsFound(const PageStart& start)
+{
+    Rgb background = es.pageBackground;
+    uint8_t grey = es.greyPageBackground;
+    es.pageBackground = start.pictureFill;
+    es.greyPageBackground = start.greyPictureFill;
+    DrawGraphicSet(start.currentGraphicSet);
+    es.pageBackground = background;
+    es.greyPageBackground = grey;
+}
+
+// Runs the newest page again from the state it began with, stop by stop as play ran it:
+// a picture shown alone, and the text brought back wherever the reader brought it back.
+static void ReplayNewestPageAsPlayed(Window window)
+{
+    const PageStart start = es.newestStart;
+    const uint64_t textBack = es.textBackAfterRun;
+    PutBackPageStart(start);
+    es.scriptPos = es.historyPos[es.historyLength];
+    DrawPictureAsFound(start);
+    es.clearPending = 1;
+    es.pageRuns = 0;
+    VisitedStates seen;
+    for (int runs = 1;; runs++) {
+        es.recordPending = 0;
+        int code = RunScript(window);
+        if (code == StopPictureAlone) {
+            StopCursor(window);
+            CopyPictureToScreen();
+        }
+        bool back = TextBackAfter(textBack, es.pageRuns);
+        if (back) BringTextBack(window);
+        if (es.scriptPos == es.savedPos || ReplayMustStop(code, runs, &seen)) {
+            if (back) StartCursor(window, CursorKeepType);
+            return;
+        }
+    }
+}
+
+static bool NewestStartKnown()
+{
+    return es.newestStartKnown && es.historyLength > 0 &&
+           es.newestStart.scriptPos == es.historyPos[es.historyLength];
+}
+
 static void LeaveLookBack(Window window)
 {
+    bool entered = es.replaying;
     es.replaying = 0;
     es.lookBackIndex = es.historyLength;
+    if (NewestStartKnown()) {
+        ReplayNewestPageAsPlayed(window);
+        return;
+    }
+    // No start state (a save from before pages kept one): the page runs with the state as it stands.
+    if (entered) SetTextWindow(es.savedWindow);
     bool hasPage = es.historyLength > 0;
     if (hasPage) {
         StartReplayAt(es.historyLength);

@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "state/fields.h"
@@ -64,6 +66,25 @@ static void AppendColourRecord(std::u16string* out)
                  es.greyLookBackText);
 }
 
+// The state the newest page began with, all in decimal, then the ten variable labels.
+// Its letter is one that older players skip, so they still load the file.
+static void AppendPageStartRecord(std::u16string* out)
+{
+    const PageStart& s = es.newestStart;
+    const Rgb* colours[] = {&s.dimLow,     &s.dimHigh,    &s.pageBackground,
+                            &s.lookBackBackground, &s.textColour, &s.lookBackTextColour, &s.pictureFill};
+    AppendFormat(out, "b:%d,", s.scriptPos);
+    for (const Rgb* c : colours) AppendFormat(out, "%d,%d,%d,", c->r, c->g, c->b);
+    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,", s.greyDimMap[0], s.greyDimMap[1], s.greyDimMap[2],
+                 s.greyDimMap[3], s.greyText, s.greyLookBackText, s.greyPageBackground, s.greyLookBackBackground,
+                 s.greyPictureFill);
+    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%llu,", s.displayMode, s.textWindowX, s.textWindowY,
+                 s.textWindowWidth, s.textWindowHeight, s.fontHeight, s.currentGraphicSet, s.cursorX, s.cursorY,
+                 es.pageRuns, static_cast<unsigned long long>(es.textBackAfterRun));
+    for (int i = 0; i < ChoiceSlots; ++i) AppendLabel(out, s.variableLabel[i]);
+    out->push_back(u'%');
+}
+
 // The whole save file, in the order the reader expects it.
 static std::u16string FormatSave()
 {
@@ -82,6 +103,14 @@ static std::u16string FormatSave()
     AppendColourRecord(&out);
     for (int k = 0; k <= pages; ++k)
         AppendFormat(&out, "k:%04d,%08d,%02d%%", k, es.historyPos[k], es.historyFont[k]);
+    // The window each page began in, for LookBack, where it is not the window of the d
+    // record (the one a page without a w record takes); older players skip these records.
+    const int window[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
+    for (int k = 1; k <= pages; ++k)
+        if (std::memcmp(es.historyWindow[k], window, sizeof window) != 0)
+            AppendFormat(&out, "w:%04d,%d,%d,%d,%d%%", k, es.historyWindow[k][0], es.historyWindow[k][1],
+                     es.historyWindow[k][2], es.historyWindow[k][3]);
+    if (pages > 0 && es.newestStartKnown) AppendPageStartRecord(&out);
     out.append(u"*%");
     return out;
 }
@@ -252,6 +281,89 @@ static void ApplySmallNumbers(const char16_t* record, int length)
     }
 }
 
+// Reads the comma-separated decimal numbers of the b and w records from `*pos`.
+struct NumberReader {
+    const char16_t* record;
+    int length;
+    int pos;
+    bool ok = true;
+
+    long long Next()
+    {
+        bool negative = pos < length && record[pos] == u'-';
+        if (negative) ++pos;
+        long long value = 0;
+        int digits = 0;
+        for (; pos < length && record[pos] >= u'0' && record[pos] <= u'9' && digits < 19; ++pos, ++digits)
+            value = value * 10 + (record[pos] - u'0');
+        if (digits == 0 || pos >= length || record[pos] != u',') ok = false;
+        ++pos;
+        return negative ? -value : value;
+    }
+    int Int() { return static_cast<int>(Next()); }
+    uint8_t Byte() { return static_cast<uint8_t>(Next()); }
+    Rgb Colour()
+    {
+        int r = Int(), g = Int(), b = Int();
+        return {r, g, b};
+    }
+};
+
+// Windows of earlier pages, read while loading; pages without one take the loaded window.
+struct PageWindows {
+    bool read[HistoryCapacity] = {};
+};
+
+static void ApplyPageWindow(const char16_t* record, int length, PageWindows* windows)
+{
+    NumberReader in{record, length, 2};
+    int k = in.Int();
+    int window[4];
+    for (int& value : window) value = in.Int();
+    // The last number ends the record rather than a comma.
+    if (k < 1 || k >= HistoryCapacity || in.pos != length + 1) return;
+    for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = window[i];
+    windows->read[k] = true;
+}
+
+static void ApplyPageStart(const char16_t* record, int length)
+{
+    NumberReader in{record, length, 2};
+    PageStart s = {};
+    s.scriptPos = in.Int();
+    Rgb* colours[] = {&s.dimLow,     &s.dimHigh,    &s.pageBackground,
+                      &s.lookBackBackground, &s.textColour, &s.lookBackTextColour, &s.pictureFill};
+    for (Rgb* c : colours) *c = in.Colour();
+    for (uint8_t& level : s.greyDimMap) level = in.Byte();
+    s.greyText = in.Byte();
+    s.greyLookBackText = in.Byte();
+    s.greyPageBackground = in.Byte();
+    s.greyLookBackBackground = in.Byte();
+    s.greyPictureFill = in.Byte();
+    s.displayMode = in.Int();
+    s.textWindowX = in.Int();
+    s.textWindowY = in.Int();
+    s.textWindowWidth = in.Int();
+    s.textWindowHeight = in.Int();
+    s.fontHeight = in.Byte();
+    s.currentGraphicSet = in.Int();
+    s.cursorX = in.Int();
+    s.cursorY = in.Int();
+    int runs = in.Int();
+    uint64_t textBack = static_cast<uint64_t>(in.Next());
+    if (!in.ok || in.pos + 3 * ChoiceSlots != length || s.currentGraphicSet < 0 ||
+        s.currentGraphicSet >= GraphicSetSlots)
+        return;
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        for (int u = 0; u < 3; ++u) s.variableLabel[i][u] = record[in.pos + 3 * i + u];
+        s.variableLabel[i][3] = 0;
+    }
+    es.newestStart = s;
+    es.newestStartKnown = 1;
+    es.pageRuns = runs;
+    es.textBackAfterRun = textBack;
+}
+
 static void ApplyRecord(const char16_t* record, int length)
 {
     switch (record[0]) {
@@ -276,14 +388,24 @@ bool LoadProgress(Problems* problems)
     UnitReader reader;
     reader.file = file;
     char16_t record[RecordUnits];
+    // A save without a b record (from an older player) runs its page with the state as loaded.
+    es.newestStartKnown = 0;
+    auto windows = std::make_unique<PageWindows>();
     for (;;) {
         int length = ReadRecord(&reader, record);
         if (length == -2) break;
         if (length <= 0) continue;
         if (record[0] == u'*') break;
-        ApplyRecord(record, length);
+        if (record[0] == u'w') ApplyPageWindow(record, length, windows.get());
+        else if (record[0] == u'b') ApplyPageStart(record, length);
+        else ApplyRecord(record, length);
     }
     FileClose(file);
+    const int loadedWindow[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
+    for (int k = 1; k < HistoryCapacity; ++k)
+        if (!windows->read[k])
+            for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = loadedWindow[i];
+
     es.clearPending = 1;
     return true;
 }

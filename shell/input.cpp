@@ -68,13 +68,8 @@ static void UpKey(Window window)
     InvalidateWindow(window);
 }
 
-// The page's text comes back over the picture. The whole surface is given, last row
-// and column included, so no ink is lost on the way back from the picture view.
-static void ShowTextAgain(Window window)
-{
-    ComposeScreen();
-    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
-}
+// The page's text comes back over the picture.
+static void ShowTextAgain(Window window) { BringTextBack(window); }
 
 static void StoryStep(Window window)
 {
