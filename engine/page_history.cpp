@@ -226,14 +226,19 @@ static void DrawPictureAsFound(const PageStart& start)
     es.greyPageBackground = grey;
 }
 
-// Runs the newest page again from the state it began with, stop by stop as play ran it:
-// a picture shown alone, and the text brought back wherever the reader brought it back.
+// Runs the newest page again from the state it began with, run by run as play ran it, up
+// to where play stood after as many runs (a page that passes the same stop twice is not
+// cut short): a picture shown alone, and the text brought back wherever the reader brought
+// it back. A page that ended in %z is run up to its %z, so the screen keeps what that stop
+// left on it. A place the page never reaches (a save for an edited script) ends the replay
+// as the other replays end.
 static void ReplayNewestPageAsPlayed(Window window)
 {
     const PageStart start = es.newestStart;
     const uint64_t textBack = es.textBackAfterRun;
+    const int playedRuns = es.pageRuns;
     PutBackPageStart(start);
-    es.scriptPos = es.historyPos[es.historyLength];
+    es.scriptPos = start.scriptPos;
     DrawPictureAsFound(start);
     es.clearPending = 1;
     es.pageRuns = 0;
@@ -247,17 +252,21 @@ static void ReplayNewestPageAsPlayed(Window window)
         }
         bool back = TextBackAfter(textBack, es.pageRuns);
         if (back) BringTextBack(window);
-        if (es.scriptPos == es.savedPos || ReplayMustStop(code, runs, &seen)) {
+        bool counted = es.pageRuns >= playedRuns;
+        if ((counted && es.scriptPos == es.savedPos) || code == StopRestarted || es.scriptPos >= es.scriptLength ||
+            runs >= MaxReplayRuns || (counted && VisitedBefore(&seen))) {
             if (back) StartCursor(window, CursorKeepType);
             return;
         }
     }
 }
 
+// The kept start belongs to the newest page, or (history emptied by %z) to the page that held the %z.
 static bool NewestStartKnown()
 {
-    return es.newestStartKnown && es.historyLength > 0 &&
-           es.newestStart.scriptPos == es.historyPos[es.historyLength];
+    if (!es.newestStartKnown) return false;
+    if (es.historyLength == 0) return es.newestStart.scriptPos >= 0 && es.newestStart.scriptPos <= es.scriptLength;
+    return es.newestStart.scriptPos == es.historyPos[es.historyLength];
 }
 
 static void LeaveLookBack(Window window)

@@ -110,7 +110,7 @@ static std::u16string FormatSave()
         if (std::memcmp(es.historyWindow[k], window, sizeof window) != 0)
             AppendFormat(&out, "w:%04d,%d,%d,%d,%d%%", k, es.historyWindow[k][0], es.historyWindow[k][1],
                      es.historyWindow[k][2], es.historyWindow[k][3]);
-    if (pages > 0 && es.newestStartKnown) AppendPageStartRecord(&out);
+    if (es.newestStartKnown) AppendPageStartRecord(&out);
     out.append(u"*%");
     return out;
 }
