@@ -64,6 +64,7 @@ static void KeepPageStart(PageStart* start)
     start->greyPictureFill = es.greyPictureFill;
     start->cursorX = es.cursorX;
     start->cursorY = es.cursorY;
+    start->cursorType = es.cursorType;
     std::memcpy(start->variableLabel, es.variableLabel, sizeof start->variableLabel);
 }
 
@@ -88,6 +89,7 @@ static void PutBackPageStart(const PageStart& start)
     SetFontHeight(start.fontHeight);
     es.currentGraphicSet = start.currentGraphicSet;
     PlaceCursor(start.cursorX, start.cursorY);
+    es.cursorType = start.cursorType;
     std::memcpy(es.variableLabel, start.variableLabel, sizeof es.variableLabel);
 }
 
@@ -253,8 +255,9 @@ static void ReplayNewestPageAsPlayed(Window window)
         bool back = TextBackAfter(textBack, es.pageRuns);
         if (back) BringTextBack(window);
         bool counted = es.pageRuns >= playedRuns;
-        if ((counted && es.scriptPos == es.savedPos) || code == StopRestarted || es.scriptPos >= es.scriptLength ||
-            runs >= MaxReplayRuns || (counted && VisitedBefore(&seen))) {
+        // Runs at the script's end draw nothing but may still take the cursor away: count them too.
+        bool there = es.scriptPos == es.savedPos || es.scriptPos >= es.scriptLength || VisitedBefore(&seen);
+        if ((counted && there) || code == StopRestarted || runs >= MaxReplayRuns) {
             if (back) StartCursor(window, CursorKeepType);
             return;
         }

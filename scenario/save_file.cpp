@@ -78,9 +78,9 @@ static void AppendPageStartRecord(std::u16string* out)
     AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,", s.greyDimMap[0], s.greyDimMap[1], s.greyDimMap[2],
                  s.greyDimMap[3], s.greyText, s.greyLookBackText, s.greyPageBackground, s.greyLookBackBackground,
                  s.greyPictureFill);
-    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%llu,", s.displayMode, s.textWindowX, s.textWindowY,
+    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%llu,", s.displayMode, s.textWindowX, s.textWindowY,
                  s.textWindowWidth, s.textWindowHeight, s.fontHeight, s.currentGraphicSet, s.cursorX, s.cursorY,
-                 es.pageRuns, static_cast<unsigned long long>(es.textBackAfterRun));
+                 s.cursorType, es.pageRuns, static_cast<unsigned long long>(es.textBackAfterRun));
     for (int i = 0; i < ChoiceSlots; ++i) AppendLabel(out, s.variableLabel[i]);
     out->push_back(u'%');
 }
@@ -349,6 +349,7 @@ static void ApplyPageStart(const char16_t* record, int length)
     s.currentGraphicSet = in.Int();
     s.cursorX = in.Int();
     s.cursorY = in.Int();
+    s.cursorType = in.Int();
     int runs = in.Int();
     uint64_t textBack = static_cast<uint64_t>(in.Next());
     if (!in.ok || in.pos + 3 * ChoiceSlots != length || s.currentGraphicSet < 0 ||

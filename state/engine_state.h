@@ -49,6 +49,7 @@ struct PageStart {
     Rgb pictureFill;                          // what picBuf held beneath the set: see pictureFill below
     uint8_t greyPictureFill;
     int cursorX, cursorY;                     // a page with no text before its first stop draws its cursor here
+    int cursorType;                           // and a picture shown alone brings this glyph back
     char16_t variableLabel[ChoiceSlots][LabelUnits];
 };
 
