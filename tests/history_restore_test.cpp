@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "history_fixture.h"
+#include "render/page_cursor.h"
 #include "platform/codepage.h"
 #include "scenario/save_file.h"
 #include "tests/shown_calls.h"
@@ -58,6 +59,10 @@ const Case changedAfterDrawing[] = {
     {"display mode changed after text", 24, {"%mg1", "Text", "%mg0", "%w", "More", "%w"}, 2},
     {"variable changed after the jump that read it", 24,
      {"%v0 AAA", "Start", "%n", "%jv0", "%tBBB", "From B", "%w", "%tAAA", "From A", "%v0 BBB", "%w"}, 2},
+    // Pages whose runs pass the same place more than once.
+    {"a page that comes round to the same wait", 2, {"%tLLL", "Again", "%w", "%jtLLL"}, 3},
+    {"steps past the script's end take the cursor away", 24, {"Text", "%w"}, 3},
+    {"a %z stop keeps the page it ended", 24, {"%bc 4A8, 000, 1, 0", "%g00", "Text", "%w", "%z", "Never"}, 2},
 };
 
 TEST_F(Restore, LoadInANewPlayerGivesBackTheFramePlayShowed)
@@ -84,12 +89,60 @@ TEST_F(Restore, LeavingLookBackGivesBackTheFramePlayShowed)
         PlaySteps(c.steps);
         std::vector<uint8_t> shown = BaseFrame();
         int cursorX = es.cursorX, cursorY = es.cursorY;
+        if (es.historyLength < 1) continue; // no LookBack after a %z stop
         EnterLookBack();
         LeaveLookBack();
         EXPECT_EQ(es.cursorX, cursorX);
         EXPECT_EQ(es.cursorY, cursorY);
         EXPECT_TRUE(BaseFrame() == shown);
     }
+}
+
+// A picture shown alone, and the text brought back by the reader at a stop (Space twice):
+// the screen is composed there, and the page run again composes it at the same places.
+TEST_F(Restore, TextBroughtBackFromThePictureComesBackComposed)
+{
+    const std::vector<std::string> story = {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain", "%w", "More", "%w"};
+    for (int atRun : {1, 2}) {
+        SCOPED_TRACE(atRun);
+        StartPlayer(story, 24);
+        PlaySteps(atRun);
+        // The reader's Space twice: the picture alone, then the text back over it.
+        es.pictureView = 1;
+        CopyPictureToScreen();
+        BringTextBack(nullptr);
+        StartCursor(nullptr, CursorKeepType);
+        es.pictureView = 0;
+        PlaySteps(2 - atRun);
+        std::vector<uint8_t> shown = BaseFrame();
+        EnterLookBack();
+        LeaveLookBack();
+        EXPECT_TRUE(BaseFrame() == shown);
+        SaveAndLoadInNewPlayer(story, 24);
+        EXPECT_TRUE(BaseFrame() == shown);
+    }
+}
+
+// The text brought back at a page's first stop, a picture shown alone, shows the glyph the
+// stop before it left; LookBack's own glyph must not take its place when the page runs again.
+TEST_F(Restore, TheCursorBroughtBackIsTheOnePlayShowed)
+{
+    const std::vector<std::string> story = {"One", "%n", "%g01", "Two", "%w"};
+    StartPlayer(story, 2);
+    PlaySteps(2);
+    ASSERT_EQ(es.pictureView, 1);
+    BringTextBack(nullptr);
+    StartCursor(nullptr, CursorKeepType);
+    es.pictureView = 0;
+    ASSERT_EQ(es.cursorType, 2);
+    std::vector<uint8_t> shown = BaseFrame();
+    EnterLookBack();
+    LeaveLookBack();
+    EXPECT_EQ(es.cursorType, 2);
+    EXPECT_TRUE(BaseFrame() == shown);
+    SaveAndLoadInNewPlayer(story, 2);
+    EXPECT_EQ(es.cursorType, 2);
+    EXPECT_TRUE(BaseFrame() == shown);
 }
 
 // The issue's own numbers: plain 255,204,136 when saved, never dimmed after Load.

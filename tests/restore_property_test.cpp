@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -377,14 +378,20 @@ TEST(RestoreProperty, SaveLoadAndLookBackGiveBackFrameAndStateOverGeneratedStori
 {
     long stories = EnvNumber("TAVOLIN_RESTORE_STORIES", DefaultStories);
     uint32_t first = static_cast<uint32_t>(EnvNumber("TAVOLIN_RESTORE_SEED", 1));
-    ScenarioFolder folder;
+    // Every save is flushed to its disk; a folder in memory keeps thousands of them cheap.
+    ScenarioFolder folder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir());
     long checks = 0;
+    SetMessagePrinting(false); // CheckMessages sees them all
     for (long n = 0; n < stories; ++n) {
         RoundTrip trip(first + static_cast<uint32_t>(n), folder);
         std::string failure = trip.Run();
         checks += trip.Checks();
-        ASSERT_EQ(failure, "");
+        if (!failure.empty()) {
+            SetMessagePrinting(true);
+            FAIL() << failure << " (TAVOLIN_RESTORE_SHOW=1 shows the story and the steps)";
+        }
     }
+    SetMessagePrinting(true);
     InitEngineState();
     std::printf("%ld stories, %ld stops checked\n", stories, checks);
     EXPECT_GT(checks, stories); // most stories have several stops where Save is allowed
