@@ -39,58 +39,46 @@ static void KeepHistoryInTable()
     if (es.historyLength > NewestPageLimit) es.historyLength = NewestPageLimit;
 }
 
+// The fields a page start holds, copied between the state and a PageStart (same names in both).
+template <typename From, typename To> static void CopyStartFields(const From& from, To* to)
+{
+    to->dimLow = from.dimLow;
+    to->dimHigh = from.dimHigh;
+    to->pageBackground = from.pageBackground;
+    to->lookBackBackground = from.lookBackBackground;
+    to->textColour = from.textColour;
+    to->lookBackTextColour = from.lookBackTextColour;
+    std::memcpy(to->greyDimMap, from.greyDimMap, sizeof to->greyDimMap);
+    to->greyText = from.greyText;
+    to->greyLookBackText = from.greyLookBackText;
+    to->greyPageBackground = from.greyPageBackground;
+    to->greyLookBackBackground = from.greyLookBackBackground;
+    to->displayMode = from.displayMode;
+    to->textWindowX = from.textWindowX;
+    to->textWindowY = from.textWindowY;
+    to->textWindowWidth = from.textWindowWidth;
+    to->textWindowHeight = from.textWindowHeight;
+    to->fontHeight = from.fontHeight;
+    to->currentGraphicSet = from.currentGraphicSet;
+    to->pictureFill = from.pictureFill;
+    to->greyPictureFill = from.greyPictureFill;
+    to->cursorX = from.cursorX;
+    to->cursorY = from.cursorY;
+    to->cursorType = from.cursorType;
+    std::memcpy(to->variableLabel, from.variableLabel, sizeof to->variableLabel);
+}
+
 static void KeepPageStart(PageStart* start)
 {
     start->scriptPos = es.scriptPos;
-    start->dimLow = es.dimLow;
-    start->dimHigh = es.dimHigh;
-    start->pageBackground = es.pageBackground;
-    start->lookBackBackground = es.lookBackBackground;
-    start->textColour = es.textColour;
-    start->lookBackTextColour = es.lookBackTextColour;
-    std::memcpy(start->greyDimMap, es.greyDimMap, sizeof start->greyDimMap);
-    start->greyText = es.greyText;
-    start->greyLookBackText = es.greyLookBackText;
-    start->greyPageBackground = es.greyPageBackground;
-    start->greyLookBackBackground = es.greyLookBackBackground;
-    start->displayMode = es.displayMode;
-    start->textWindowX = es.textWindowX;
-    start->textWindowY = es.textWindowY;
-    start->textWindowWidth = es.textWindowWidth;
-    start->textWindowHeight = es.textWindowHeight;
-    start->fontHeight = es.fontHeight;
-    start->currentGraphicSet = es.currentGraphicSet;
-    start->pictureFill = es.pictureFill;
-    start->greyPictureFill = es.greyPictureFill;
-    start->cursorX = es.cursorX;
-    start->cursorY = es.cursorY;
-    start->cursorType = es.cursorType;
-    std::memcpy(start->variableLabel, es.variableLabel, sizeof start->variableLabel);
+    CopyStartFields(es, start);
 }
 
+// picBuf is not drawn here: the caller draws the set on the fill it was drawn on.
 static void PutBackPageStart(const PageStart& start)
 {
-    es.dimLow = start.dimLow;
-    es.dimHigh = start.dimHigh;
-    es.pageBackground = start.pageBackground;
-    es.lookBackBackground = start.lookBackBackground;
-    es.textColour = start.textColour;
-    es.lookBackTextColour = start.lookBackTextColour;
-    std::memcpy(es.greyDimMap, start.greyDimMap, sizeof es.greyDimMap);
-    es.greyText = start.greyText;
-    es.greyLookBackText = start.greyLookBackText;
-    es.greyPageBackground = start.greyPageBackground;
-    es.greyLookBackBackground = start.greyLookBackBackground;
-    es.displayMode = start.displayMode;
-    es.textWindowX = start.textWindowX;
-    es.textWindowY = start.textWindowY;
-    es.textWindowWidth = start.textWindowWidth;
-    es.textWindowHeight = start.textWindowHeight;
+    CopyStartFields(start, &es);
     SetFontHeight(start.fontHeight);
-    es.currentGraphicSet = start.currentGraphicSet;
-    PlaceCursor(start.cursorX, start.cursorY);
-    es.cursorType = start.cursorType;
-    std::memcpy(es.variableLabel, start.variableLabel, sizeof es.variableLabel);
 }
 
 static void SetTextWindow(const int window[4])

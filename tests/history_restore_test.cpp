@@ -65,7 +65,7 @@ const Case changedAfterDrawing[] = {
     {"a %z stop keeps the page it ended", 24, {"%bc 4A8, 000, 1, 0", "%g00", "Text", "%w", "%z", "Never"}, 2},
 };
 
-TEST_F(Restore, LoadInANewPlayerGivesBackTheFramePlayShowed)
+TEST_F(Restore, LookBackAndLoadInANewPlayerGiveBackTheFramePlayShowed)
 {
     for (const Case& c : changedAfterDrawing) {
         SCOPED_TRACE(c.what);
@@ -73,28 +73,21 @@ TEST_F(Restore, LoadInANewPlayerGivesBackTheFramePlayShowed)
         PlaySteps(c.steps);
         std::vector<uint8_t> shown = BaseFrame();
         int pos = es.scriptPos, textY = es.textY, font = es.fontHeight;
+        int cursorX = es.cursorX, cursorY = es.cursorY;
+        if (es.historyLength >= 1) { // no LookBack after a %z stop
+            EnterLookBack();
+            LeaveLookBack();
+            EXPECT_EQ(es.cursorX, cursorX);
+            EXPECT_EQ(es.cursorY, cursorY);
+            EXPECT_TRUE(BaseFrame() == shown) << "LookBack";
+        }
         SaveAndLoadInNewPlayer(c.story, c.depth);
         EXPECT_EQ(es.scriptPos, pos);
         EXPECT_EQ(es.textY, textY);
         EXPECT_EQ(es.fontHeight, font);
-        EXPECT_TRUE(BaseFrame() == shown);
-    }
-}
-
-TEST_F(Restore, LeavingLookBackGivesBackTheFramePlayShowed)
-{
-    for (const Case& c : changedAfterDrawing) {
-        SCOPED_TRACE(c.what);
-        StartPlayer(c.story, c.depth);
-        PlaySteps(c.steps);
-        std::vector<uint8_t> shown = BaseFrame();
-        int cursorX = es.cursorX, cursorY = es.cursorY;
-        if (es.historyLength < 1) continue; // no LookBack after a %z stop
-        EnterLookBack();
-        LeaveLookBack();
         EXPECT_EQ(es.cursorX, cursorX);
         EXPECT_EQ(es.cursorY, cursorY);
-        EXPECT_TRUE(BaseFrame() == shown);
+        EXPECT_TRUE(BaseFrame() == shown) << "Load";
     }
 }
 
