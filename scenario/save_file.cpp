@@ -281,24 +281,25 @@ static void ApplySmallNumbers(const char16_t* record, int length)
     }
 }
 
-// Reads the comma-separated decimal numbers of the b and w records from `*pos`.
+// Reads the decimal numbers of the b and w records, each ended by a comma or the record's
+// end. Values wrap rather than overflow; a field without digits marks the record damaged.
 struct NumberReader {
     const char16_t* record;
     int length;
     int pos;
     bool ok = true;
 
-    long long Next()
+    uint64_t Next()
     {
         bool negative = pos < length && record[pos] == u'-';
         if (negative) ++pos;
-        long long value = 0;
+        uint64_t value = 0;
         int digits = 0;
-        for (; pos < length && record[pos] >= u'0' && record[pos] <= u'9' && digits < 19; ++pos, ++digits)
-            value = value * 10 + (record[pos] - u'0');
-        if (digits == 0 || pos >= length || record[pos] != u',') ok = false;
+        for (; pos < length && record[pos] >= u'0' && record[pos] <= u'9' && digits < 20; ++pos, ++digits)
+            value = value * 10 + static_cast<uint64_t>(record[pos] - u'0');
+        if (digits == 0 || (pos < length && record[pos] != u',')) ok = false;
         ++pos;
-        return negative ? -value : value;
+        return negative ? 0 - value : value;
     }
     int Int() { return static_cast<int>(Next()); }
     uint8_t Byte() { return static_cast<uint8_t>(Next()); }
@@ -320,8 +321,7 @@ static void ApplyPageWindow(const char16_t* record, int length, PageWindows* win
     int k = in.Int();
     int window[4];
     for (int& value : window) value = in.Int();
-    // The last number ends the record rather than a comma.
-    if (k < 1 || k >= HistoryCapacity || in.pos != length + 1) return;
+    if (!in.ok || k < 1 || k >= HistoryCapacity || in.pos <= length) return;
     for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = window[i];
     windows->read[k] = true;
 }
@@ -351,10 +351,10 @@ static void ApplyPageStart(const char16_t* record, int length)
     s.cursorY = in.Int();
     s.cursorType = in.Int();
     int runs = in.Int();
-    uint64_t textBack = static_cast<uint64_t>(in.Next());
-    if (!in.ok || in.pos + 3 * ChoiceSlots != length || s.currentGraphicSet < 0 ||
-        s.currentGraphicSet >= GraphicSetSlots)
-        return;
+    uint64_t textBack = in.Next();
+    bool fits = s.currentGraphicSet >= 0 && s.currentGraphicSet < GraphicSetSlots && s.fontHeight != 0 &&
+                s.cursorType >= 0 && s.cursorType <= 3;
+    if (!in.ok || !fits || in.pos + 3 * ChoiceSlots != length) return;
     for (int i = 0; i < ChoiceSlots; ++i) {
         for (int u = 0; u < 3; ++u) s.variableLabel[i][u] = record[in.pos + 3 * i + u];
         s.variableLabel[i][3] = 0;

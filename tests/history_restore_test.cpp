@@ -2,6 +2,7 @@
 // LookBack must show exactly the frame play showed, whatever its commands changed after
 // its first drawing; and a page looked back at is laid out in the window it had.
 #include <filesystem>
+#include <functional>
 
 #include "history_fixture.h"
 #include "render/page_cursor.h"
@@ -152,39 +153,90 @@ TEST_F(Restore, APlainPageStaysPlainAfterLoad)
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({255, 204, 136}));
 }
 
-// A save written before pages kept their start state (no b record) loads as it always did:
-// the newest page runs with the state as saved.
-TEST_F(Restore, ASaveWithoutTheStartRecordLoadsAsBefore)
+std::u16string ReadSave(const std::string& path)
 {
-    const std::vector<std::string> story = {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain text", "%w"};
-    StartPlayer(story, 24);
-    PlaySteps(1);
-    ASSERT_TRUE(SaveProgressShown());
-    std::string bytes = ReadBytes(dir + "story.sav");
+    std::string bytes = ReadBytes(path);
     std::u16string units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
-    // Only the records an older player writes.
-    std::u16string older;
-    for (size_t start = 0; start < units.size();) {
-        size_t end = units.find(u'%', start);
-        ASSERT_NE(end, std::u16string::npos);
-        if (units[start] != u'b' && units[start] != u'w') older += units.substr(start, end + 1 - start);
+    return units;
+}
+
+void WriteSave(const std::string& path, const std::u16string& units)
+{
+    std::string bytes;
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    WriteBytes(path, bytes);
+}
+
+// The save with each record that starts with `letter` passed through `edit` (an empty result drops it).
+std::u16string EditRecords(const std::u16string& save, char16_t letter,
+                           const std::function<std::u16string(std::u16string)>& edit)
+{
+    std::u16string out;
+    for (size_t start = 0; start < save.size();) {
+        size_t end = save.find(u'%', start);
+        if (end == std::u16string::npos) end = save.size() - 1;
+        std::u16string record = save.substr(start, end + 1 - start);
+        out += record[0] == letter ? edit(record) : record;
         start = end + 1;
     }
-    ASSERT_LT(older.size(), units.size());
-    std::string olderBytes;
-    for (char16_t u : older) {
-        olderBytes.push_back(static_cast<char>(u & 0xFF));
-        olderBytes.push_back(static_cast<char>(u >> 8));
+    return out;
+}
+
+// A save written before pages kept their start state (no b record), and one whose b record
+// is damaged or belongs to another page, load as saves always did: the newest page runs
+// with the state as saved, here dimmed with the dim range the c record gives back.
+TEST_F(Restore, ASaveWithoutAUsableStartRecordLoadsAsBefore)
+{
+    const std::vector<std::string> story = {"%mg2", "%bc FC8, 000, 3, 0", "%g00", "Plain text", "%w"};
+    const struct {
+        const char* what;
+        std::function<std::u16string(std::u16string)> edit;
+    } saves[] = {
+        {"no b record", [](std::u16string) { return std::u16string(); }},
+        {"another page's", [](std::u16string r) { return u"b:7" + r.substr(2); }},
+        {"cut short", [](std::u16string r) { return r.substr(0, r.size() - 2) + u"%"; }},
+        {"a field without digits", [](std::u16string r) { return u"b:0,,1" + r.substr(5); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        StartPlayer(story, 24);
+        PlaySteps(1);
+        ASSERT_TRUE(SaveProgressShown());
+        std::u16string text = ReadSave(dir + "story.sav");
+        std::u16string edited = EditRecords(text, u'b', save.edit);
+        ASSERT_NE(edited, text);
+        WriteSave(dir + "story.sav", edited);
+        StartPlayer(story, 24);
+        ASSERT_TRUE(LoadProgressShown(nullptr));
+        int r, g, b;
+        ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
+        EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({254, 230, 199})); // dimmed, as before
+        EXPECT_EQ(es.scriptPos, static_cast<int>(Script(story).size()));
     }
-    WriteBytes(dir + "story.sav", olderBytes);
-    StartPlayer(story, 24);
-    ASSERT_TRUE(LoadProgressShown(nullptr));
-    int r, g, b;
-    ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
-    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({254, 230, 199})); // dimmed, as before
-    EXPECT_EQ(es.scriptPos, static_cast<int>(Script(story).size()));
+}
+
+// Older players skip the b and w records: everything before them is written as it always was.
+TEST_F(Restore, TheNewRecordsComeAfterTheOldOnesAndOlderReadersSkipThem)
+{
+    const std::vector<std::string> story = {"One", "%n", "%d010,040,060,024", "Two", "%n", "Three", "%w"};
+    StartPlayer(story, 2);
+    PlaySteps(3);
+    ASSERT_TRUE(SaveProgressShown());
+    std::u16string text = ReadSave(dir + "story.sav");
+    std::u16string page3 = Utf8ToUtf16(std::to_string(At(story, "Three")));
+    size_t firstNew = text.find(u"%w:");
+    ASSERT_NE(firstNew, std::u16string::npos);
+    // The last k record, then the new ones, then the end. Pages 1 and 2 began in the whole
+    // surface; page 3 began in the window the d record holds and needs no w record.
+    EXPECT_EQ(text.substr(firstNew - 18, 19), u"k:0003,000000" + page3 + u",12%");
+    std::u16string newRecords = u"w:0001,0,0,96,128%w:0002,0,0,96,128%b:" + page3 + u",";
+    EXPECT_EQ(text.substr(firstNew + 1, newRecords.size()), newRecords);
+    EXPECT_EQ(text.substr(text.size() - 2), u"*%");
 }
 
 // The demo's sea page: a short window after a page that filled the screen. Looking back,
