@@ -14,6 +14,7 @@
 #include "scenario/discovery.h"
 #include "shell/command_bar.h"
 #include "shell/input.h"
+#include "tests/story_fixture.h"
 
 static int windowToken;
 static Window BenchWindow() { return reinterpret_cast<Window>(&windowToken); }
@@ -32,15 +33,9 @@ static std::string StartDemo()
     char pattern[] = "/tmp/tavolin-bench-XXXXXX";
     if (!mkdtemp(pattern)) return "";
     std::string folder = std::string(pattern) + "/";
-    for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string());
+    CopyDemoStory(folder);
     SetMessagePrinting(false);
-    InitEngineState();
-    SetDeviceScreen(240, 320, 24);
-    SetScenarioArgument(folder + "demo.tvs");
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = BenchWindow();
-    SendWindowMessage(BenchWindow(), MsgCreate, 0, 0);
+    StartStoryInProcess(folder + "demo.tvs", BenchWindow());
     return folder;
 }
 

@@ -9,7 +9,7 @@
 // The first box begins this many rows above where the next text block would begin.
 static constexpr int FirstBoxRaise = 11;
 
-void LayoutChoices(Window window, int selected)
+void LayoutChoices(int selected)
 {
     int count = es.choiceCount < ChoiceSlots ? es.choiceCount : ChoiceSlots;
     es.choiceBoxY[0] = es.textWindowY + es.textY - FirstBoxRaise;

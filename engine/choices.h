@@ -4,6 +4,6 @@
 #include "state/engine_state.h"
 
 // Draws every offered choice box, marking `selected`, and rebuilds choiceBoxY.
-void LayoutChoices(Window window, int selected);
+void LayoutChoices(int selected);
 // Jumps to the choice's label, clears the page and records it as a new page.
 void SelectChoice(Window window, int index);

@@ -4,6 +4,7 @@
 
 #include "engine/story_problems.h"
 #include "platform/codepage.h"
+#include "render/bmp_header.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
 #include "scenario/picture_source.h"
@@ -18,9 +19,15 @@ static int TransparentKey(int index)
 void DrawPictureFrom(PictureSource* source, int index)
 {
     ByteReader bytes = PictureBytes(source);
-    if (DecodeBmp(bytes, source->x, source->y, TransparentKey(index)) != BmpRefused) return;
-    ReportStoryProblems({{source->messagePath, u"File Irregal", Utf16ToUtf8(source->messagePath.c_str()), 0,
-                          "not a BMP file the player reads", ""}});
+    BmpOutcome outcome = DecodeBmp(bytes, source->x, source->y, TransparentKey(index));
+    if (outcome == BmpNothing && !es.picBuf) return; // nowhere to draw: nothing to say
+    BmpFacts facts = ReadBmpFacts(bytes);
+    if (outcome == BmpDrawn && facts.drawn) return;
+    // A refused file has its message box; a picture drawn wrong or not at all shows none,
+    // as on the handheld, and only its detail line tells the author why.
+    std::u16string caption = outcome == BmpRefused ? u"File Irregal" : u"";
+    std::string reason = facts.reason.empty() ? "not a BMP file the player reads" : facts.reason;
+    ReportStoryProblems({{source->messagePath, caption, Utf16ToUtf8(source->messagePath.c_str()), 0, reason, ""}});
 }
 
 void DrawPicture(int index)

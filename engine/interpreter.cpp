@@ -49,12 +49,6 @@ static int CopyText(char16_t* dest, int capacity, const Line& line, int from, ch
     return pos;
 }
 
-static void CopyLabel(char16_t* dest, const Line& line, int pos)
-{
-    for (int i = 0; i < 3; ++i) dest[i] = At(line, pos + i);
-    dest[3] = 0;
-}
-
 static void InfoText(const Line& line)
 {
     char16_t* dest = nullptr;
@@ -135,7 +129,7 @@ static int Jump(Window window, const Line& line, int* jumps)
     case u's': return OfferChoices(window, line);
     case u't': {
         char16_t label[LabelUnits];
-        CopyLabel(label, line, 3);
+        CopyLabel(label, line.units, line.length, 3);
         ++*jumps;
         JumpToLabel(label);
         return RunOn;
@@ -158,14 +152,14 @@ static void DefineChoice(const Line& line)
     int slot = Digit(line, 2);
     if (!IsSlot(slot)) return;
     int comma = CopyText(es.choiceText[slot], ChoiceTextUnits, line, 4, u',');
-    CopyLabel(es.choiceLabel[slot], line, comma + 1);
+    CopyLabel(es.choiceLabel[slot], line.units, line.length, comma + 1);
 }
 
 static void SetVariable(const Line& line)
 {
     int slot = Digit(line, 2);
     if (!IsSlot(slot)) return;
-    CopyLabel(es.variableLabel[slot], line, 4);
+    CopyLabel(es.variableLabel[slot], line.units, line.length, 4);
     es.choiceText[slot][0] = 0;
 }
 
@@ -225,6 +219,16 @@ static int Command(Window window, const Line& line, int* jumps)
     // A page looked back at is laid out in the windows it was first shown in.
     if (letter == u'd') TextWindow(line);
     return RunOn;
+}
+
+void ApplyLayoutCommand(const char16_t* units)
+{
+    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
+    if (At(line, 0) != u'%') return;
+    char16_t letter = At(line, 1);
+    if (letter == u'd') TextWindow(line);
+    else if (letter == u's') DefineChoice(line);
+    else if (letter == u'f' && At(line, 2) != u'c') SetFontHeight(Number(line, 2, 2) & 0xFF);
 }
 
 static int RunLine(Window window, const char16_t* units, int* jumps)

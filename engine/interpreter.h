@@ -9,3 +9,6 @@ int RunScript(Window window);
 void JumpToLabel(const char16_t* label);
 // Puts the engine into the state of a fresh start of the script.
 void ResetScript();
+// The commands that shape a page's layout, alone: %d, %f and %s as play applies them,
+// and nothing for any other line. For the story checker, which lays pages out unplayed.
+void ApplyLayoutCommand(const char16_t* units);

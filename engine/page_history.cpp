@@ -142,17 +142,6 @@ static bool ReplayMustStop(int code, int runs, VisitedStates* seen)
            VisitedBefore(seen);
 }
 
-static void FillLookBackBackground()
-{
-    if (!es.baseBits) return;
-    if (GreyPath()) {
-        FillScreenLevels(es.baseBits, es.greyLookBackBackground);
-    } else {
-        const Rgb& c = es.lookBackBackground;
-        FillScreenColour(es.baseBits, c.r, c.g, c.b);
-    }
-}
-
 // Runs the page at lookBackIndex to its end; the newest page ends where play stood.
 static void ReplayPage(Window window)
 {

@@ -82,6 +82,33 @@ int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
     return count + 1;
 }
 
+int FirstInvalidDeviceByte(const char* bytes, int length)
+{
+    iconv_t cd = OpenConverter("UTF-16LE", deviceCodePage.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1) || length <= 0) return -1;
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = static_cast<size_t>(length);
+    std::vector<char> buffer(4 * inLeft + 16);
+    char* out = buffer.data();
+    size_t outLeft = buffer.size();
+    if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) return -1;
+    return static_cast<int>(in - bytes);
+}
+
+bool LooksLikeUtf8(const char* bytes, int length)
+{
+    iconv_t cd = OpenConverter("UTF-16LE", "UTF-8");
+    bool wide = false;
+    for (int i = 0; i < length; ++i) wide = wide || (bytes[i] & 0x80);
+    if (cd == reinterpret_cast<iconv_t>(-1) || !wide) return false;
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = static_cast<size_t>(length);
+    std::vector<char> buffer(4 * inLeft + 16);
+    char* out = buffer.data();
+    size_t outLeft = buffer.size();
+    return iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+}
+
 static std::string Utf16Bytes(const char16_t* text)
 {
     std::string bytes;

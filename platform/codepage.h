@@ -13,6 +13,12 @@ const char* DeviceCodePage();
 // U+FFFD. Returns the units written, terminator included.
 int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity);
 
+// The offset of the first byte of `bytes` that the device code page cannot convert
+// (a byte that is no character, or a lead byte whose trail is missing), or -1.
+int FirstInvalidDeviceByte(const char* bytes, int length);
+// True when the bytes hold at least one multi-byte UTF-8 character and are valid UTF-8.
+bool LooksLikeUtf8(const char* bytes, int length);
+
 std::string Utf16ToUtf8(const char16_t* text);
 std::u16string Utf8ToUtf16(const std::string& text);
 // UTF-16 to the device code page (for file names written back); unconvertible units become '?'.

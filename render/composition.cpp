@@ -46,8 +46,9 @@ void CopyPictureToScreen()
         }
 }
 
-static void FillLookBackBackground()
+void FillLookBackBackground()
 {
+    if (!es.baseBits) return;
     const Rgb& c = es.lookBackBackground;
     if (!es.rotated) {
         if (GreyPath()) FillLevels(es.baseBits, es.screenWidth, es.screenHeight, es.greyLookBackBackground);

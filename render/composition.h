@@ -5,6 +5,8 @@
 
 // baseBmp shows picBuf unchanged.
 void CopyPictureToScreen();
+// baseBmp takes LookBack's background at every point the screen shows.
+void FillLookBackBackground();
 // Rebuilds baseBmp's picture layer for the current LookBack and display mode.
 void ComposeScreen();
 // Paints the text colour at every ink pixel of textBmp in [left, right) x [top, bottom).

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "render/surfaces.h"
 #include "state/engine_state.h"
 
@@ -36,8 +37,6 @@ struct BmpLayout {
     const uint8_t* palette;
 };
 
-static uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-static int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 static int64_t ReadSome(BmpReader* reader, void* buffer, int64_t count)
 {
@@ -69,12 +68,12 @@ static bool ReadHeaders(BmpReader* reader, BmpLayout* bmp)
         fileHeader[1] != 'M') {
         return false;
     }
-    bmp->rowsAt = Le32(fileHeader + 10);
+    bmp->rowsAt = GetLe32(fileHeader + 10);
     if (ReadSome(reader, info, 4) < 4) {
         return false;
     }
     // Smaller headers (OS/2) hold the fields in other places and widths.
-    int64_t infoBytes = Le32(info);
+    int64_t infoBytes = GetLe32(info);
     if (infoBytes < CoreInfoBytes || FileHeaderBytes + infoBytes > bmp->rowsAt) {
         return false;
     }
@@ -88,9 +87,9 @@ static bool ReadHeaders(BmpReader* reader, BmpLayout* bmp)
     int64_t entries = std::min(PaletteEntries, (bmp->rowsAt - paletteAt) / 4);
     if (SeekTo(reader, paletteAt)) ReadSome(reader, palette, entries * 4);
     bmp->palette = palette;
-    bmp->width = static_cast<int32_t>(Le32(info + 4));
-    bmp->height = static_cast<int32_t>(Le32(info + 8));
-    bmp->bits = Le16(info + 14);
+    bmp->width = static_cast<int32_t>(GetLe32(info + 4));
+    bmp->height = static_cast<int32_t>(GetLe32(info + 8));
+    bmp->bits = static_cast<int>(GetLe16(info + 14));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/story_paths.h"
@@ -20,24 +21,10 @@ constexpr int64_t ScriptAt = 820;
 constexpr int64_t RecordHeadBytes = 10;
 constexpr int64_t MaxOffset = 0xFFFFFFFFLL;
 
-static void Put16(uint8_t* at, int value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-static void Put32(uint8_t* at, int64_t value)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-static int Get16(const uint8_t* at) { return at[0] | (at[1] << 8); }
-
-static int64_t Get32(const uint8_t* at)
-{
-    return static_cast<int64_t>(at[0]) | (static_cast<int64_t>(at[1]) << 8) |
-           (static_cast<int64_t>(at[2]) << 16) | (static_cast<int64_t>(at[3]) << 24);
-}
+static void Put16(uint8_t* at, int value) { PutLe(at, static_cast<uint64_t>(value), 2); }
+static void Put32(uint8_t* at, int64_t value) { PutLe(at, static_cast<uint64_t>(value), 4); }
+static int Get16(const uint8_t* at) { return static_cast<int>(GetLe16(at)); }
+static int64_t Get32(const uint8_t* at) { return GetLe32(at); }
 
 static std::u16string ScenarioPath()
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "state/fields.h"
 #include "platform/codepage.h"
@@ -194,36 +195,33 @@ static int ReadRecord(UnitReader* reader, char16_t* record)
     return -2;
 }
 
-static void CopyLabel(char16_t* label, const char16_t* record)
-{
-    for (int i = 0; i < 3; ++i) label[i] = record[5 + i];
-    label[3] = 0;
-}
-
-static void ApplyChoice(const char16_t* record, int length)
+static bool ApplyChoice(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
-    if (length < 8 || i < 0 || i >= ChoiceSlots) return;
-    CopyLabel(es.choiceLabel[i], record);
+    if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
+    CopyLabel(es.choiceLabel[i], record, length, 5);
     int units = 0;
     for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) es.choiceText[i][units++] = record[pos];
     es.choiceText[i][units] = 0;
+    return true;
 }
 
-static void ApplyVariable(const char16_t* record, int length)
+static bool ApplyVariable(const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
-    if (length < 8 || i < 0 || i >= ChoiceSlots) return;
-    CopyLabel(es.variableLabel[i], record);
+    if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
+    CopyLabel(es.variableLabel[i], record, length, 5);
+    return true;
 }
 
-static void ApplyPage(const char16_t* record, int length)
+static bool ApplyPage(const char16_t* record, int length)
 {
     int k = FieldNumber(record, length, 2, 4);
     int pos = FieldNumber(record, length, 7, 8);
-    if (length < 18 || k < 0 || k >= HistoryCapacity || pos < 0 || pos > es.scriptLength) return;
+    if (length < 18 || k < 0 || k >= HistoryCapacity || pos < 0 || pos > es.scriptLength) return false;
     es.historyPos[k] = pos;
     es.historyFont[k] = static_cast<uint8_t>(FieldNumber(record, length, 16, 2));
+    return true;
 }
 
 static Rgb ColourAt(const char16_t* record, int pos)
@@ -231,9 +229,9 @@ static Rgb ColourAt(const char16_t* record, int pos)
     return {HexDigitLevel(record[pos]), HexDigitLevel(record[pos + 2]), HexDigitLevel(record[pos + 4])};
 }
 
-static void ApplyColours(const char16_t* record, int length)
+static bool ApplyColours(const char16_t* record, int length)
 {
-    if (length < 56) return;
+    if (length < 56) return false;
     es.dimLow = ColourAt(record, 2);
     es.dimHigh = ColourAt(record, 9);
     es.pageBackground = ColourAt(record, 16);
@@ -245,40 +243,50 @@ static void ApplyColours(const char16_t* record, int length)
     es.greyLookBackBackground = static_cast<uint8_t>(DigitValue(record[51]));
     es.greyText = static_cast<uint8_t>(DigitValue(record[53]));
     es.greyLookBackText = static_cast<uint8_t>(DigitValue(record[55]));
+    return true;
 }
 
-static void ApplyPosition(const char16_t* record, int length)
+static bool ApplyPosition(const char16_t* record, int length)
 {
     int pos = FieldNumber(record, length, 2, 8);
-    if (length >= 10 && pos >= 0 && pos <= es.scriptLength) es.savedPos = pos;
+    if (length < 10 || pos < 0 || pos > es.scriptLength) return false;
+    es.savedPos = pos;
+    return true;
 }
 
-static void ApplyGraphics(const char16_t* record, int length)
+static bool ApplyGraphics(const char16_t* record, int length)
 {
     int set = FieldNumber(record, length, 2, 2);
-    if (length < 8 || set < 0 || set >= GraphicSetSlots) return;
+    if (length < 8 || set < 0 || set >= GraphicSetSlots) return false;
     es.currentGraphicSet = set;
     es.displayMode = FieldDigit(record, length, 5);
     es.pictureView = FieldDigit(record, length, 7);
+    return true;
 }
 
-static void ApplySmallNumbers(const char16_t* record, int length)
+// False for a record of these kinds that does not fit; true for any other record.
+static bool ApplySmallNumbers(const char16_t* record, int length)
 {
     if (record[0] == u't') {
         int code = FieldNumber(record, length, 2, 2);
-        if (length >= 4 && code >= StopRestarted && code <= StopChoices) es.lastStopCode = code;
+        if (length < 4 || code < StopRestarted || code > StopChoices) return false;
+        es.lastStopCode = code;
     } else if (record[0] == u'm') {
         int pages = FieldNumber(record, length, 2, 4);
-        if (length >= 6 && pages >= 0 && pages < HistoryCapacity) es.historyLength = pages;
+        if (length < 6 || pages < 0 || pages >= HistoryCapacity) return false;
+        es.historyLength = pages;
     } else if (record[0] == u'a') {
         int flag = FieldDigit(record, length, 2);
-        if (length >= 3 && (flag == 0 || flag == 1)) es.recordPending = flag;
-    } else if (record[0] == u'd' && length >= 17) {
+        if (length < 3 || (flag != 0 && flag != 1)) return false;
+        es.recordPending = flag;
+    } else if (record[0] == u'd') {
+        if (length < 17) return false;
         es.textWindowX = FieldNumber(record, length, 2, 3);
         es.textWindowY = FieldNumber(record, length, 6, 3);
         es.textWindowWidth = FieldNumber(record, length, 10, 3);
         es.textWindowHeight = FieldNumber(record, length, 14, 3);
     }
+    return true;
 }
 
 // Reads the decimal numbers of the b and w records, each ended by a comma or the record's
@@ -315,18 +323,19 @@ struct PageWindows {
     bool read[HistoryCapacity] = {};
 };
 
-static void ApplyPageWindow(const char16_t* record, int length, PageWindows* windows)
+static bool ApplyPageWindow(const char16_t* record, int length, PageWindows* windows)
 {
     NumberReader in{record, length, 2};
     int k = in.Int();
     int window[4];
     for (int& value : window) value = in.Int();
-    if (!in.ok || k < 1 || k >= HistoryCapacity || in.pos <= length) return;
+    if (!in.ok || k < 1 || k >= HistoryCapacity || in.pos <= length) return false;
     for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = window[i];
     windows->read[k] = true;
+    return true;
 }
 
-static void ApplyPageStart(const char16_t* record, int length)
+static bool ApplyPageStart(const char16_t* record, int length)
 {
     NumberReader in{record, length, 2};
     PageStart s = {};
@@ -354,7 +363,7 @@ static void ApplyPageStart(const char16_t* record, int length)
     uint64_t textBack = in.Next();
     bool fits = s.currentGraphicSet >= 0 && s.currentGraphicSet < GraphicSetSlots && s.fontHeight != 0 &&
                 s.cursorType >= 0 && s.cursorType <= 3;
-    if (!in.ok || !fits || in.pos + 3 * ChoiceSlots != length) return;
+    if (!in.ok || !fits || in.pos + 3 * ChoiceSlots != length) return false;
     for (int i = 0; i < ChoiceSlots; ++i) {
         for (int u = 0; u < 3; ++u) s.variableLabel[i][u] = record[in.pos + 3 * i + u];
         s.variableLabel[i][3] = 0;
@@ -363,22 +372,30 @@ static void ApplyPageStart(const char16_t* record, int length)
     es.newestStartKnown = 1;
     es.pageRuns = runs;
     es.textBackAfterRun = textBack;
+    return true;
 }
 
-static void ApplyRecord(const char16_t* record, int length)
+// Applies one record; false when it is of a known kind and does not fit, so loading
+// passes over it. Records of kinds this player does not know are passed over silently:
+// they belong to other players.
+static bool ApplyRecord(const char16_t* record, int length, PageWindows* windows)
 {
     switch (record[0]) {
-    case u'p': ApplyPosition(record, length); break;
-    case u'g': ApplyGraphics(record, length); break;
-    case u's': ApplyChoice(record, length); break;
-    case u'v': ApplyVariable(record, length); break;
-    case u'c': ApplyColours(record, length); break;
-    case u'k': ApplyPage(record, length); break;
-    default: ApplySmallNumbers(record, length); break;
+    case u'p': return ApplyPosition(record, length);
+    case u'g': return ApplyGraphics(record, length);
+    case u's': return ApplyChoice(record, length);
+    case u'v': return ApplyVariable(record, length);
+    case u'c': return ApplyColours(record, length);
+    case u'k': return ApplyPage(record, length);
+    case u'w': return ApplyPageWindow(record, length, windows);
+    case u'b': return ApplyPageStart(record, length);
+    default: return ApplySmallNumbers(record, length);
     }
 }
 
-bool LoadProgress(Problems* problems)
+// Applies the save file's records; `skipped` (may be null) gets the number (from 1) and
+// the text of each record passed over. False, with the problem, when it does not open.
+static bool ReadSaveRecords(Problems* problems, std::vector<std::pair<int, std::u16string>>* skipped)
 {
     PlatformFile* file = es.savePath[0] ? FileOpenRead(Utf16ToUtf8(es.savePath)) : nullptr;
     if (!file) {
@@ -392,21 +409,64 @@ bool LoadProgress(Problems* problems)
     // A save without a b record (from an older player) runs its page with the state as loaded.
     es.newestStartKnown = 0;
     auto windows = std::make_unique<PageWindows>();
-    for (;;) {
+    for (int number = 1;; ++number) {
         int length = ReadRecord(&reader, record);
         if (length == -2) break;
+        if (length == -1 && skipped) skipped->push_back({number, u"(a record too long to hold)"});
         if (length <= 0) continue;
         if (record[0] == u'*') break;
-        if (record[0] == u'w') ApplyPageWindow(record, length, windows.get());
-        else if (record[0] == u'b') ApplyPageStart(record, length);
-        else ApplyRecord(record, length);
+        if (!ApplyRecord(record, length, windows.get()) && skipped) skipped->push_back({number, record});
     }
     FileClose(file);
     const int loadedWindow[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
     for (int k = 1; k < HistoryCapacity; ++k)
         if (!windows->read[k])
             for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = loadedWindow[i];
+    return true;
+}
 
+bool LoadProgress(Problems* problems)
+{
+    if (!ReadSaveRecords(problems, nullptr)) return false;
     es.clearPending = 1;
     return true;
+}
+
+// The offset of the line that ends just before `pos`, or -1 when pos starts no line.
+static int LineBefore(int pos)
+{
+    if (pos < 2 || pos > es.scriptLength || es.script[pos - 1] != '\n' || es.script[pos - 2] != '\r') return -1;
+    int start = pos - 2;
+    while (start > 0 && !(es.script[start - 1] == '\n' && start >= 2 && es.script[start - 2] == '\r')) --start;
+    return start;
+}
+
+// Play stops only after %w, %n, %js and %g: a saved position anywhere else was written
+// for another version of the script, and loading it replays the page without end.
+static bool IsStop(int pos)
+{
+    if (pos == 0) return true;
+    int start = LineBefore(pos);
+    if (start < 0 || es.script[start] != '%') return false;
+    char letter = static_cast<char>(es.script[start + 1]);
+    return letter == 'w' || letter == 'n' || letter == 'g' || (letter == 'j' && es.script[start + 2] == 's');
+}
+
+void CheckSaveFile(Problems* problems)
+{
+    if (!es.savePath[0] || !FileExists(Utf16ToUtf8(es.savePath))) return;
+    std::string file = Utf16ToUtf8(es.savePath);
+    std::vector<std::pair<int, std::u16string>> skipped;
+    es.savedPos = -1;
+    if (!ReadSaveRecords(nullptr, &skipped)) return;
+    for (const auto& [number, record] : skipped) {
+        Problem problem{u"", u"", file, 0, "record " + std::to_string(number) + " (\"" + Utf16ToUtf8(record.c_str()) +
+                        "%\") does not fit and loading passes over it", ""};
+        problem.warning = true;
+        AddProblem(problems, problem);
+    }
+    if (es.savedPos >= 0 && !IsStop(es.savedPos))
+        AddProblem(problems, {u"", u"", file, 0, "the saved position (byte " + std::to_string(es.savedPos) +
+                              ") is no stop of the script: it was saved before the script was edited",
+                              "delete the save file"});
 }

@@ -9,3 +9,7 @@ bool SaveProgress(Problems* problems);
 // Restores the state from the save file; the caller rebuilds the page by leaving
 // LookBack. False, with the problem, when there is no save file; nothing changed then.
 bool LoadProgress(Problems* problems);
+// The story checker's look at the save file beside the story, if there is one: records
+// that loading passes over, and a saved position that is no stop of the script. It loads
+// the records into the state as LoadProgress does.
+void CheckSaveFile(Problems* problems);

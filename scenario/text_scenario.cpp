@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/story_paths.h"
 #include "scenario/compiled_file.h"
+#include "scenario/story_text.h"
 #include "state/engine_state.h"
 
 constexpr int LineBytes = 255; // bytes kept of one line
@@ -79,35 +80,37 @@ static int LineIndex(const char16_t* line, int length)
     return (tens - u'0') * 10 + (ones - u'0');
 }
 
-// "#NN name,x,y[,t]"
-static void ApplyPictureLine(const char16_t* line, int length)
+// "#NN name,x,y[,t]"; why the line is ignored, or null.
+static const char* ApplyPictureLine(const char16_t* line, int length)
 {
     int index = LineIndex(line, length);
-    if (index < 0) return;
+    if (index < 0) return "ignored: the picture number after \"#\" is not two digits";
     int comma = 4;
     while (comma < length && line[comma] != u',') ++comma;
-    if (comma >= length || comma - 4 >= NameUnits) return;
+    if (comma >= length) return "ignored: no comma after the file name";
+    if (comma - 4 >= NameUnits) return "ignored: the file name is too long";
     int pos = comma + 1, digits = 0;
     uint32_t x = DigitRun(line, length, &pos, &digits);
-    if (pos >= length) return; // no y
+    if (pos >= length) return "ignored: no y position after x";
     ++pos;
     uint32_t y = DigitRun(line, length, &pos, &digits);
     for (int i = 4; i < comma; ++i) es.pictureName[index][i - 4] = line[i];
     es.pictureName[index][comma - 4] = 0;
     es.pictureX[index] = static_cast<int>(x);
     es.pictureY[index] = static_cast<int>(y);
-    if (pos >= length) return; // y ends the line: transparency untouched
+    if (pos >= length) return nullptr; // y ends the line: transparency untouched
     ++pos;
     uint32_t t = DigitRun(line, length, &pos, &digits);
     if (digits > 0) es.pictureTransparent[index] = 1;
     if (es.pictureTransparent[index]) es.pictureKeyIndex[index] = static_cast<uint8_t>(t % 256);
+    return nullptr;
 }
 
 // "%NN a b c d": each number ended by one unit; the next is read only when a digit follows.
-static void ApplySetLine(const char16_t* line, int length)
+static const char* ApplySetLine(const char16_t* line, int length)
 {
     int index = LineIndex(line, length);
-    if (index < 0) return;
+    if (index < 0) return "ignored: the set number after \"%\" is not two digits";
     int pos = 4;
     for (int entry = 0; entry < GraphicSetEntries; ++entry) {
         int value = 0;
@@ -116,20 +119,22 @@ static void ApplySetLine(const char16_t* line, int length)
             if (value >= PictureSlots) value = PictureSlots; // names no picture, however long
         }
         es.graphicSet[index][entry] = value < PictureSlots ? value : -1;
-        if (pos >= length) return;
+        if (pos >= length) return nullptr;
         ++pos;
-        if (!IsDigit(FieldUnit(line, length, pos))) return;
+        if (!IsDigit(FieldUnit(line, length, pos))) return nullptr;
     }
+    return nullptr;
 }
 
-void ApplyGraphicListLine(const char16_t* line)
+const char* ApplyGraphicListLine(const char16_t* line)
 {
     int length = LineLength(line);
-    if (line[0] == u'#') ApplyPictureLine(line, length);
-    if (line[0] == u'%') ApplySetLine(line, length);
+    if (line[0] == u'#') return ApplyPictureLine(line, length);
+    if (line[0] == u'%') return ApplySetLine(line, length);
+    return nullptr;
 }
 
-static void ResetPictureTables()
+void ResetPictureTables()
 {
     for (int i = 0; i < PictureSlots; ++i) {
         es.pictureKeyIndex[i] = 255;
@@ -141,11 +146,25 @@ static void ResetPictureTables()
 }
 
 // A problem with one of the story's files, named as the player's message names it.
+// A name with a space at its end opens no file a person can see in the folder listing.
 static void AddFileProblem(Problems* problems, const char16_t* name, const char16_t* caption,
                            const std::string& reason, int line = 0)
 {
     std::u16string text = std::u16string(es.programDir) + name;
-    AddProblem(problems, {text, caption, Utf16ToUtf8(text.c_str()), line, reason, ""});
+    std::u16string shown = text;
+    while (!shown.empty() && (shown.back() == u' ' || shown.back() == u'\t')) shown.pop_back();
+    std::string hint = shown.size() < text.size() ? "the name in the config file ends with a space" : "";
+    AddProblem(problems, {text, caption, Utf16ToUtf8(shown.c_str()), line, reason, hint});
+}
+
+// The whole of an open file, for the detail lines; the file is left at its start.
+static std::string WholeFile(PlatformFile* file)
+{
+    int64_t size = FileSize(file);
+    std::string bytes(size > 0 && size < (1 << 24) ? static_cast<size_t>(size) : 0, '\0');
+    bytes.resize(FileRead(file, bytes.data(), bytes.size()));
+    FileSeek(file, 0);
+    return bytes;
 }
 
 // The config file's four lines; false (after its message) when it cannot be opened
@@ -158,6 +177,7 @@ static bool ReadConfig(char16_t lines[4][LineUnits], Problems* problems)
         AddFileProblem(problems, es.scenarioName, u"File not Open (config)", LastOpenError());
         return false;
     }
+    std::string bytes = WholeFile(file);
     int complete = 0;
     for (int i = 0; i < 4; ++i) complete += ReadLine(file, lines[i]) ? 1 : 0;
     FileClose(file);
@@ -166,6 +186,9 @@ static bool ReadConfig(char16_t lines[4][LineUnits], Problems* problems)
         std::snprintf(reason, sizeof reason, "has %d of its 4 lines (script, graphic list, size W,H, level)",
                       complete);
         AddFileProblem(problems, es.scenarioName, u"File irregal (config)", reason);
+        int line = 0;
+        if (!problems || LineEndReason(bytes, &line).empty()) return false;
+        problems->back().hint = LineEndReason(bytes, &line);
         return false;
     }
     if (LineLength(lines[2]) < 7) {
@@ -192,6 +215,8 @@ static bool LoadScriptFile(const char16_t* name, Problems* problems)
     }
     size_t read = FileRead(file, bytes, static_cast<size_t>(size));
     FileClose(file);
+    std::u16string path = std::u16string(es.programDir) + name;
+    AddTextFileDetails(Utf16ToUtf8(path.c_str()), std::string(reinterpret_cast<char*>(bytes), read), problems);
     std::free(es.script);
     es.script = bytes;
     es.scriptLength = static_cast<int>(read);
@@ -220,6 +245,8 @@ static bool LoadGraphicList(const char16_t* name, Problems* problems)
         AddFileProblem(problems, name, u"File not Open (graphic)", LastOpenError());
         return false;
     }
+    std::u16string path = std::u16string(es.programDir) + name;
+    AddTextFileDetails(Utf16ToUtf8(path.c_str()), WholeFile(file), problems);
     char16_t line[LineUnits];
     while (ReadLine(file, line) && line[0] != u'*') ApplyGraphicListLine(line);
     FileClose(file);

@@ -13,5 +13,9 @@ bool LoadScenario(Problems* problems);
 // out (at least 256 units), converted from the device code page; empty at the end.
 void ReadFileLine(PlatformFile* file, char16_t* out);
 
-// Applies one line of a graphic list (a picture line, a set line, or anything else).
-void ApplyGraphicListLine(const char16_t* line);
+// Applies one line of a graphic list (a picture line, a set line, or anything else);
+// returns why a picture or set line was ignored, or null.
+const char* ApplyGraphicListLine(const char16_t* line);
+
+// Empties the picture table and the graphic sets, as every load begins.
+void ResetPictureTables();

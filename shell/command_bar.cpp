@@ -42,8 +42,7 @@ static int enableSlotCount = 0;
 static int lookBackState = 4;
 static int menuDepth = 0;
 static int highlight[2] = {-1, -1};
-static int pressedPart = 0;    // the bar part under a pen stroke that began on it
-static bool pressedOver = false;
+static ButtonPress press;     // the bar part under a pen stroke that began on it
 static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
 
 void CreateCommandBar()
@@ -53,8 +52,7 @@ void CreateCommandBar()
     enableSlotCount = 0;
     menuDepth = 0;
     highlight[0] = highlight[1] = -1;
-    pressedPart = 0;
-    pressedOver = false;
+    press = ButtonPress{};
     penCaptured = false;
 }
 
@@ -62,7 +60,7 @@ void ShowCommandBar(bool shown)
 {
     if (shown) return;
     menuDepth = 0;
-    pressedPart = 0;
+    press = ButtonPress{};
     penCaptured = false;
 }
 
@@ -305,17 +303,14 @@ static void BarPen(Window window, int message, int x, int y)
             OpenMenu(window, 0);
             return;
         }
-        pressedPart = part;
-        pressedOver = part != 0;
+        TrackButtonPress(&press, PenPhaseDown, part);
     } else if (message == MsgPenMove) {
-        pressedOver = pressedPart != 0 && part == pressedPart;
+        TrackButtonPress(&press, PenPhaseMove, part);
     } else {
         penCaptured = false;
-        int pressed = pressedPart;
-        pressedPart = 0;
-        pressedOver = false;
+        int pressed = TrackButtonPress(&press, PenPhaseUp, part);
         InvalidateWindow(window);
-        if (pressed != 0 && part == pressed) PressPart(window, pressed);
+        if (pressed != 0) PressPart(window, pressed);
         return;
     }
     InvalidateWindow(window);
@@ -360,7 +355,7 @@ static void DrawButtonFace(const Frame& frame, int part)
 {
     Rect r = PartRect(part);
     bool checked = part == CmdLookBack && (lookBackState & 2);
-    bool down = pressedPart == part && pressedOver;
+    bool down = ButtonShownDown(press, part);
     if (checked) FillChecked(frame, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
     if (checked || down) DrawEdge(frame, r, false);
     int shift = (checked || down) ? 1 : 0;
@@ -390,9 +385,7 @@ static void DrawSubmenuArrow(const Frame& frame, const Rect& item, Colour8 colou
 static void DrawMenu(const Frame& frame, int level)
 {
     Rect menu = MenuRect(level);
-    FillRect(frame, menu, FaceColour);
-    FrameRect(frame, menu, InkColour);
-    DrawEdge(frame, {menu.left + 1, menu.top + 1, menu.right - 1, menu.bottom - 1}, true);
+    DrawRaisedPanel(frame, menu);
     for (int i = 0; i < menus[level].count; i++) {
         const MenuEntry& entry = menus[level].entries[i];
         Rect item = ItemRectIn(menu, level, i);

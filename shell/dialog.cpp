@@ -203,8 +203,7 @@ static void PaintList(const Frame& frame, const Dialog& dialog, const Rect& r)
     if (ListScrolls(dialog)) PaintScrollBar(frame, dialog);
 }
 
-static int pressedPart = 0;
-static bool pressedOver = false;
+static ButtonPress press;
 
 static void PaintDialog(uint8_t* rgb, int width, int height)
 {
@@ -212,9 +211,7 @@ static void PaintDialog(uint8_t* rgb, int width, int height)
     const Dialog& dialog = *paintedDialog;
     Frame frame{rgb, width, height};
     Rect window = DialogWindowRect(dialog);
-    FillRect(frame, window, FaceColour);
-    FrameRect(frame, window, InkColour);
-    DrawEdge(frame, {window.left + 1, window.top + 1, window.right - 1, window.bottom - 1}, true);
+    DrawRaisedPanel(frame, window);
     Rect caption = {window.left + DialogBorder, window.top + DialogBorder, window.right - DialogBorder,
                     window.top + DialogBorder + CaptionHeight};
     FillRect(frame, caption, SelectionColour);
@@ -222,9 +219,9 @@ static void PaintDialog(uint8_t* rgb, int width, int height)
                HighlightColour);
     if (dialog.okInCaption)
         PaintButton(frame, CaptionPartRect(dialog, CaptionOkPart), u"OK", false,
-                    pressedPart == CaptionOkPart && pressedOver);
+                    ButtonShownDown(press, CaptionOkPart));
     Rect close = CaptionPartRect(dialog, CaptionClosePart);
-    PaintButton(frame, close, u"", false, pressedPart == CaptionClosePart && pressedOver);
+    PaintButton(frame, close, u"", false, ButtonShownDown(press, CaptionClosePart));
     int cx = (close.left + close.right) / 2, cy = (close.top + close.bottom) / 2;
     for (int i = -3; i < 3; i++) {
         PutPixel(frame, cx + i, cy + i, InkColour);
@@ -236,7 +233,7 @@ static void PaintDialog(uint8_t* rgb, int width, int height)
         case ControlButton:
         case ControlDefaultButton:
             PaintButton(frame, r, control.text, control.kind == ControlDefaultButton,
-                        pressedPart == control.id && pressedOver);
+                        ButtonShownDown(press, control.id));
             break;
         case ControlText: DrawUiText(frame, control.text.c_str(), r, 0, InkColour); break;
         case ControlIcon: {
@@ -302,19 +299,11 @@ static void ListPenDown(Dialog* dialog, DialogProc proc, int x, int y, TapMemory
 static void Pen(Dialog* dialog, DialogProc proc, const InputEvent& event, TapMemory* tap)
 {
     int part = PartAt(*dialog, event.x, event.y);
-    if (event.kind == InputPenDown) {
-        pressedPart = part;
-        pressedOver = part != 0;
-        if (part == 0) ListPenDown(dialog, proc, event.x, event.y, tap);
-    } else if (event.kind == InputPenMove) {
-        pressedOver = pressedPart != 0 && part == pressedPart;
-    } else {
-        int pressed = pressedPart;
-        pressedPart = 0;
-        pressedOver = false;
-        if (pressed == 0 || part != pressed) return;
+    int phase = event.kind == InputPenDown ? PenPhaseDown : event.kind == InputPenMove ? PenPhaseMove : PenPhaseUp;
+    int pressed = TrackButtonPress(&press, phase, part);
+    if (phase == PenPhaseDown && part == 0) ListPenDown(dialog, proc, event.x, event.y, tap);
+    if (pressed != 0)
         Command(dialog, proc, pressed == CaptionOkPart ? 1 : pressed == CaptionClosePart ? 2 : pressed);
-    }
 }
 
 static void Key(Dialog* dialog, DialogProc proc, int key)
@@ -362,7 +351,7 @@ int RunModalDialog(Window owner, Dialog* dialog, DialogProc proc)
 {
     const Dialog* outer = paintedDialog;
     paintedDialog = dialog;
-    pressedPart = 0;
+    press = ButtonPress{};
     SetDialogPainter(PaintDialog);
     proc(dialog, DlgInit, 0, 0);
     if (dialog->listSelection >= 0) KeepSelectionOnView(dialog);

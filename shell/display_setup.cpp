@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "state/engine_state.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/screen.h"
 #include "render/composition.h"
@@ -35,11 +36,6 @@ static void CloseDuringSetUp(Window window, int code)
 static void SetUpError(const char* text)
 {
     ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Error");
-}
-
-static void PutLe(uint8_t* at, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The bitmap description the surfaces are made from: a 40-byte header and the grey ramp.

@@ -43,7 +43,7 @@ static void MoveChoice(Window window, int step)
     if (selected < 0) selected = es.choiceCount - 1;
     if (selected >= es.choiceCount) selected = 0;
     es.selectedChoice = selected;
-    LayoutChoices(window, selected);
+    LayoutChoices(selected);
     InvalidateWindow(window);
 }
 
@@ -68,25 +68,31 @@ static void UpKey(Window window)
     InvalidateWindow(window);
 }
 
-// The page's text comes back over the picture.
-static void ShowTextAgain(Window window) { BringTextBack(window); }
+// The picture alone, without the text or the cursor.
+static void EnterPictureView(Window window)
+{
+    es.pictureView = 1;
+    StopCursor(window);
+    CopyPictureToScreen();
+}
+
+// The page's text comes back over the picture (the page history notes where, so that
+// the page run again brings it back at the same stop).
+static void LeavePictureView(Window window)
+{
+    BringTextBack(window);
+    es.pictureView = 0;
+}
 
 static void StoryStep(Window window)
 {
-    if (es.pictureView == 1) {
-        ShowTextAgain(window);
-        es.pictureView = 0;
-    }
+    if (es.pictureView == 1) LeavePictureView(window);
     int stop = RunScript(window);
     es.lastStopCode = stop;
-    if (stop == StopPictureAlone) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
-    }
+    if (stop == StopPictureAlone) EnterPictureView(window);
     if (stop == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(window, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     InvalidateWindow(window);
 }
@@ -110,14 +116,11 @@ static void SpaceKey(Window window)
         SelectChoice(window, es.selectedChoice);
         SendKeyStroke(KeyDown);
     } else if (es.pictureView == 1) {
-        ShowTextAgain(window);
+        LeavePictureView(window);
         InvalidateWindow(window);
         StartCursor(window, CursorKeepType);
-        es.pictureView = 0;
     } else if (es.lookBackMode == 0) {
-        es.pictureView = 1;
-        StopCursor(window);
-        CopyPictureToScreen();
+        EnterPictureView(window);
         InvalidateWindow(window);
     } else {
         es.lookBackMode = 0;
@@ -182,7 +185,7 @@ static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView |
 // A greyed Save can still be sent by other ways (the headless driver's list). It then does
 // nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
 // saved, so either save would lose the reader's place.
-static void SaveCommand(Window window)
+static void SaveCommand()
 {
     if (!SaveLoadAllowed()) return;
     Problems problems;
@@ -203,7 +206,7 @@ static bool CommandRules(Window window, int command)
 {
     switch (command) {
     case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveCommand(window); return true;
+    case CmdSave: SaveCommand(); return true;
     case CmdAbout: ShowInfoDialog(window); return true;
     case CmdLoad: LoadCommand(window); return true;
     case CmdLookBack: LookBackButton(window); return true;
@@ -248,7 +251,7 @@ static bool SelectHitChoice(Window window, int lx, int ly)
     int hit = ChoiceHit(lx, ly);
     if (hit < 0) return false;
     es.selectedChoice = hit;
-    LayoutChoices(window, hit);
+    LayoutChoices(hit);
     InvalidateWindow(window);
     return true;
 }

@@ -25,11 +25,13 @@
 #include "shell/message_loop.h"
 #include "shell/resources.h"
 #include "shell/state_json.h"
+#include "shell/tool_check.h"
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
     "               [--headless --events LIST [--state FILE]] [PATH]\n"
     "       tavolin --compile PATH\n"
+    "       tavolin check [--json] PATH  (see tavolin check --help)\n"
     "\n"
     "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
     "  --screen WxH     the device screen in pixels (default 240x320)\n"
@@ -224,6 +226,7 @@ static int Play(const Settings& s)
 
 int ProgramMain(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0) return CheckTool(argc - 1, argv + 1);
     Settings s;
     std::string error;
     if (!ParseSettings(argc, argv, &s, &error) || !ApplySettings(s, &error)) {

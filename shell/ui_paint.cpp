@@ -87,3 +87,26 @@ void DrawImage(const Frame& frame, const uint8_t* pixels, int width, int height,
             PutPixel(frame, x + col, y + row, {p[0], p[1], p[2]});
         }
 }
+
+void DrawRaisedPanel(const Frame& frame, const Rect& rect)
+{
+    FillRect(frame, rect, FaceColour);
+    FrameRect(frame, rect, InkColour);
+    DrawEdge(frame, {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, true);
+}
+
+int TrackButtonPress(ButtonPress* press, int phase, int partUnderPen)
+{
+    if (phase == PenPhaseDown) {
+        press->part = partUnderPen;
+        press->over = partUnderPen != 0;
+        return 0;
+    }
+    if (phase == PenPhaseMove) {
+        press->over = press->part != 0 && partUnderPen == press->part;
+        return 0;
+    }
+    int pressed = press->part;
+    *press = ButtonPress{};
+    return pressed != 0 && partUnderPen == pressed ? pressed : 0;
+}

@@ -35,6 +35,8 @@ void FillRect(const Frame& frame, const Rect& rect, Colour8 colour);
 void FrameRect(const Frame& frame, const Rect& rect, Colour8 colour);
 // Light top-left and dark bottom-right edge (raised), or the other way round (sunken).
 void DrawEdge(const Frame& frame, const Rect& rect, bool raised);
+// A raised panel (a menu, a dialog's window): the face, an ink outline, a raised edge inside.
+void DrawRaisedPanel(const Frame& frame, const Rect& rect);
 // A checked button's face: light grey and white pixels alternating.
 void FillChecked(const Frame& frame, const Rect& rect);
 
@@ -48,3 +50,14 @@ void DrawGreyedText(const Frame& frame, const char16_t* text, const Rect& rect, 
 
 // An RGB image (rows top first), or an RGBA one whose alpha 0 leaves the frame alone.
 void DrawImage(const Frame& frame, const uint8_t* pixels, int width, int height, int bytesPerPixel, int x, int y);
+
+// A button under the pen: held down while the pen that went down on it stays over it,
+// pressed when the pen comes up over it again.
+struct ButtonPress {
+    int part = 0; // the part the pen went down on; 0 for none
+    bool over = false;
+};
+enum PenPhase { PenPhaseDown, PenPhaseMove, PenPhaseUp };
+// Follows the pen over `partUnderPen`; on the way up returns the part pressed (else 0).
+int TrackButtonPress(ButtonPress* press, int phase, int partUnderPen);
+inline bool ButtonShownDown(const ButtonPress& press, int part) { return press.part == part && press.over; }

@@ -38,3 +38,10 @@ inline int FieldNumber(const char16_t* line, int length, int pos, int digits)
         value = value * 10u + static_cast<uint32_t>(FieldDigit(line, length, pos + i));
     return static_cast<int>(value);
 }
+
+// A jump label: the three units from pos (the terminator past the line's end), terminated.
+inline void CopyLabel(char16_t* dest, const char16_t* line, int length, int pos)
+{
+    for (int i = 0; i < 3; ++i) dest[i] = FieldUnit(line, length, pos + i);
+    dest[3] = 0;
+}

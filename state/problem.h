@@ -14,6 +14,8 @@ struct Problem {
     int line = 0;           // 1-based line in that file; 0 when there is none
     std::string reason;     // what is wrong, e.g. the system's "Permission denied"
     std::string hint;       // how to mend it, or empty
+    int column = 0;         // 1-based column (byte) in that line; 0 when there is none
+    bool warning = false;   // looks wrong but plays; otherwise an error
 };
 
 typedef std::vector<Problem> Problems;

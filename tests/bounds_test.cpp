@@ -40,6 +40,7 @@
 #include "tests/test_support.h"
 #include "shell/problem_report.h"
 #include "tests/shown_calls.h"
+#include "tests/story_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVOLIN_ASAN 1
@@ -387,17 +388,8 @@ Window TestWindow() { return reinterpret_cast<Window>(&windowToken); }
 // The demo story started in-process from a copy in `folder`, a few pages in.
 void StartDemo(const std::string& folder)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    InitEngineState();
-    ClearShownMessages();
-    SetDeviceScreen(240, 320, 24);
-    SetScenarioArgument(folder + "demo.tvs");
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
-    SendWindowMessage(TestWindow(), MsgCreate, 0, 0);
+    CopyDemoStory(folder);
+    StartStoryInProcess(folder + "demo.tvs", TestWindow());
     for (int i = 0; i < 3; ++i) {
         SendWindowMessage(TestWindow(), MsgKeyDown, KeyDown, 1);
         SendWindowMessage(TestWindow(), MsgKeyUp, KeyDown, 0);

@@ -16,6 +16,7 @@
 
 #include "platform/image_out.h"
 #include "tests/test_support.h"
+#include "tests/story_fixture.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ protected:
     {
         dir = MakeTempFolder();
         ASSERT_FALSE(dir.empty());
-        for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+        CopyDemoStory(dir);
     }
     void TearDown() override { RemoveFolder(dir); }
 

@@ -14,14 +14,8 @@
 #include "engine/interpreter.h"
 #include "engine/story_problems.h"
 #include "shell/problem_report.h"
+#include "tests/test_support.h"
 
-static void LoadScript(const std::string& bytes)
-{
-    std::free(es.script);
-    es.script = static_cast<uint8_t*>(std::malloc(bytes.size())); // exact size: a read past the end shows
-    std::memcpy(es.script, bytes.data(), bytes.size());
-    es.scriptLength = static_cast<int>(bytes.size());
-}
 
 // The boxes the reader would see: the story's problems shown as the shell shows them.
 static const std::vector<ShownMessage>& Shown()
@@ -37,7 +31,7 @@ static void StartScript(const std::string& bytes)
     ClearShownMessages();
     es.surfaceWidth = 240;
     es.surfaceHeight = 320;
-    LoadScript(bytes);
+    SetTestScript(bytes);
     ResetScript();
 }
 

@@ -7,14 +7,8 @@
 
 #include "state/engine_state.h"
 #include "engine/script_reader.h"
+#include "tests/test_support.h"
 
-static void LoadScript(const std::string& bytes)
-{
-    es.script = static_cast<uint8_t*>(std::malloc(bytes.size())); // exact size: a read past the end shows
-    std::memcpy(es.script, bytes.data(), bytes.size());
-    es.scriptLength = static_cast<int>(bytes.size());
-    es.scriptPos = 0;
-}
 
 TEST(ScriptReader, OneLine)
 {
@@ -41,7 +35,7 @@ TEST(ScriptReader, OneLine)
     };
     for (const Case& c : cases) {
         InitEngineState();
-        LoadScript(c.bytes);
+        SetTestScript(c.bytes);
         es.scriptPos = c.start;
         char16_t out[ScriptLineUnits];
         int written = ReadScriptLine(out);
@@ -54,7 +48,7 @@ TEST(ScriptReader, OneLine)
 TEST(ScriptReader, ConsecutiveLinesLandOnLineStarts)
 {
     InitEngineState();
-    LoadScript("one\r\n\r\nthree\\nmore\r\n%w");
+    SetTestScript("one\r\n\r\nthree\\nmore\r\n%w");
     char16_t out[ScriptLineUnits];
     const std::u16string lines[] = {u"one", u"", u"three\nmore", u"%w"};
     const int starts[] = {5, 7, 20, 22};
@@ -72,7 +66,7 @@ TEST(ScriptReader, OverLongLineKeeps999BytesAndSkipsToItsEnd)
     std::string longLine(998, 'a');
     longLine += "\\n";           // the 999th byte kept is the forced break
     longLine += std::string(600, 'b');
-    LoadScript(longLine + "\r\nnext\r\n");
+    SetTestScript(longLine + "\r\nnext\r\n");
     char16_t out[ScriptLineUnits];
     int written = ReadScriptLine(out);
     EXPECT_EQ(written, 1000);
@@ -87,7 +81,7 @@ TEST(ScriptReader, OverLongLineKeeps999BytesAndSkipsToItsEnd)
 TEST(ScriptReader, OverLongLastLineWithoutEnd)
 {
     InitEngineState();
-    LoadScript(std::string(5000, 'z'));
+    SetTestScript(std::string(5000, 'z'));
     char16_t out[ScriptLineUnits];
     ReadScriptLine(out);
     EXPECT_EQ(std::u16string(out), std::u16string(999, u'z'));

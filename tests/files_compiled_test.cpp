@@ -67,19 +67,12 @@ protected:
         es.graphicSet[1][0] = 0;
         es.graphicSet[2][0] = 5;
         es.graphicSet[2][1] = 7;
-        SetScript("hello\r\n%n\r\n");
+        SetTestScript("hello\r\n%n\r\n");
     }
     void TearDown() override
     {
         InitEngineState();
         std::filesystem::remove_all(dir);
-    }
-    void SetScript(const std::string& text)
-    {
-        std::free(es.script);
-        es.script = static_cast<uint8_t*>(std::malloc(text.size() + 1));
-        std::memcpy(es.script, text.data(), text.size());
-        es.scriptLength = static_cast<int>(text.size());
     }
     void AddPicture(int index, const std::string& name, const std::string& bytes, int x, int y, int key)
     {
@@ -157,7 +150,7 @@ TEST_F(CompiledFile, LayoutOfHeaderTablesScriptAndRecords)
 
 TEST_F(CompiledFile, EmptyScriptPutsTheFirstRecordAt820)
 {
-    SetScript("");
+    SetTestScript("");
     AddPicture(3, "only.bmp", PictureBytes(20, 'z'), 1, 2, -1);
     ASSERT_TRUE(CompileScenarioShown());
     std::string f = Compiled();

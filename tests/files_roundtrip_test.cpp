@@ -31,6 +31,7 @@
 #include "shell/input.h"
 #include "test_support.h"
 #include "tests/shown_calls.h"
+#include "tests/story_fixture.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ protected:
         char pattern[] = "/tmp/tavolin_demo_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = std::string(pattern) + "/";
-        for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+        CopyDemoStory(dir);
         ClearShownMessages();
     }
     void TearDown() override

@@ -65,10 +65,7 @@ protected:
         path = dir + "/story.sav";
         std::u16string wide = Utf8ToUtf16(path);
         std::memcpy(es.savePath, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
-        size_t length = sizeof ScriptText - 1;
-        es.script = static_cast<uint8_t*>(std::malloc(length));
-        std::memcpy(es.script, ScriptText, length);
-        es.scriptLength = static_cast<int>(length);
+        SetTestScript(std::string(ScriptText, sizeof ScriptText - 1));
         for (int i = 0; i < ChoiceSlots; ++i) {
             SetLabel(es.choiceLabel[i], u"   ");
             SetLabel(es.variableLabel[i], u"   ");

@@ -29,7 +29,7 @@ TEST(Choices, BoxesStackBelowThePageTextInTheTextWindow)
         EXPECT_EQ(ScreenLevel(8 + 79, es.choiceBoxY[i] + 1), 1); // right border
         EXPECT_EQ(DottedAt(8, es.choiceBoxY[i]), i == 0);
     }
-    LayoutChoices(nullptr, 2); // a new selection redraws every box
+    LayoutChoices(2); // a new selection redraws every box
     for (int i = 0; i < 3; i++) EXPECT_EQ(DottedAt(8, es.choiceBoxY[i]), i == 2) << i;
 }
 

@@ -46,10 +46,7 @@ inline std::string Script(const std::vector<std::string>& lines)
 // Loads the script and starts it as the loaders and display set-up do.
 inline void LoadStory(const std::vector<std::string>& lines)
 {
-    std::string s = Script(lines);
-    es.script = static_cast<uint8_t*>(std::malloc(s.size()));
-    std::memcpy(es.script, s.data(), s.size());
-    es.scriptLength = static_cast<int>(s.size());
+    SetTestScript(Script(lines));
     ResetScript();
     DrawGraphicSet(0);
     CopyPictureToScreen();
@@ -96,7 +93,7 @@ inline int Play()
     }
     if (code == StopChoices) {
         es.choiceMenuActive = 1;
-        LayoutChoices(nullptr, es.selectedChoice);
+        LayoutChoices(es.selectedChoice);
     }
     return code;
 }

@@ -28,11 +28,7 @@ uint8_t* NewBits(int w, int h, int bitsPerPixel)
 
 void UseScript(const char* text)
 {
-    std::free(es.script);
-    size_t length = std::strlen(text);
-    es.script = static_cast<uint8_t*>(std::malloc(length));
-    std::memcpy(es.script, text, length);
-    es.scriptLength = static_cast<int>(length);
+    SetTestScript(text);
 }
 
 // Every choice jumps to a label whose page is one line long.

@@ -33,6 +33,7 @@
 #include "shell/input.h"
 #include "shell/message_loop.h"
 #include "tests/test_support.h"
+#include "tests/story_fixture.h"
 
 namespace {
 
@@ -499,8 +500,7 @@ TEST(Soak, DemoStoryTakesALongRandomPlay)
     // Saves flush to the disk; in memory they cost the soak nothing.
     std::string folder = SoakFolder();
     ASSERT_FALSE(folder.empty());
-    for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string());
+    CopyDemoStory(folder);
     SetMessagePrinting(false);
     Soak soak(folder, seed);
     bool ok = soak.Run(events);

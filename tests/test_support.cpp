@@ -128,3 +128,12 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+void SetTestScript(const std::string& bytes)
+{
+    std::free(es.script);
+    es.script = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    std::memcpy(es.script, bytes.data(), bytes.size());
+    es.scriptLength = static_cast<int>(bytes.size());
+    es.scriptPos = 0;
+}

@@ -15,6 +15,10 @@ void MakeTestSurfaces(int width, int height, int depth);
 // surfaceW x surfaceH, rotated is 1 with the given pivot.
 void MakeRotatedTestSurfaces(int screenW, int screenH, int surfaceW, int surfaceH, int pivot, int depth);
 
+// The script of the engine state: exactly these bytes (an allocation of exactly their size,
+// so that a read past the end shows under the sanitizers), read from the start.
+void SetTestScript(const std::string& bytes);
+
 // A fresh folder under the test temporary folder (with a trailing '/'), and its removal.
 std::string MakeTempFolder();
 void RemoveFolder(const std::string& folder);

@@ -1,0 +1,246 @@
+// Script findings. Commands are read at the interpreter's fixed positions (bytes equal
+// units while the line is ASCII, as commands are); a label is any three bytes.
+#include "scenario/script_check.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "scenario/story_text.h"
+#include "state/engine_state.h"
+
+namespace {
+struct LabelUse {
+    std::string label;
+    int line, column;
+};
+
+// What one pass over the script gathers before the cross-checks.
+struct ScriptFacts {
+    std::string file;
+    std::map<std::string, int> labelLine; // first definition of each label
+    std::vector<LabelUse> uses;           // %jt, %s and %v label references
+    std::set<int> choicesDefined, variablesSet;
+    std::vector<std::pair<int, int>> offered;      // %js line and last slot offered
+    std::vector<std::pair<int, int>> variableJumps; // %jv line and slot
+    int lastLine = 0;                              // the last line that does anything
+    std::string lastCommand;                       // its first three bytes
+    Problems* problems;
+};
+} // namespace
+
+static void Add(ScriptFacts* f, int line, int column, bool warning, const std::string& reason,
+                const std::string& hint = "")
+{
+    AddProblem(f->problems, Finding(f->file, line, column, warning, reason, hint));
+}
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+static char At(const std::string& s, size_t pos) { return pos < s.size() ? s[pos] : '\0'; }
+
+// A line too short for its command reads the missing places as the line's end.
+static bool Long(ScriptFacts* f, const StoryLine& line, size_t needed, const char* form)
+{
+    if (line.bytes.size() >= needed) return true;
+    Add(f, line.number, static_cast<int>(line.bytes.size()) + 1, false,
+        "line too short for " + line.bytes.substr(0, 3) + ": it is written " + form);
+    return false;
+}
+
+static bool DigitsAt(ScriptFacts* f, const StoryLine& line, size_t pos, int count, const std::string& what)
+{
+    for (int i = 0; i < count; ++i)
+        if (!IsDigit(At(line.bytes, pos + i))) {
+            Add(f, line.number, static_cast<int>(pos + i) + 1, false, what + " is not " +
+                (count == 1 ? std::string("a digit") : std::to_string(count) + " digits") + ": the line does nothing useful");
+            return false;
+        }
+    return true;
+}
+
+// %bc, %fc, %gc: two colours of three hex digits at 4 and 9, grey digits from 14.
+static void CheckColours(ScriptFacts* f, const StoryLine& line)
+{
+    const std::string& b = line.bytes;
+    if (!Long(f, line, 18, "e.g. %bc FFF, 000, 3, 0")) return;
+    for (size_t pos : {4, 5, 6, 9, 10, 11})
+        if (!IsHex(b[pos])) {
+            Add(f, line.number, static_cast<int>(pos) + 1, false, "a colour digit is not hex (0-9, A-F): it reads as 0");
+            return;
+        }
+    bool map = b[1] == 'g';
+    for (size_t pos : {14, 15, 16, 17}) {
+        if (!map && pos != 14 && pos != 17) continue;
+        if (b[pos] < '0' || b[pos] > '3') {
+            Add(f, line.number, static_cast<int>(pos) + 1, false, "a grey level must be 0, 1, 2 or 3");
+            return;
+        }
+    }
+}
+
+static void CheckChoice(ScriptFacts* f, const StoryLine& line)
+{
+    if (!Long(f, line, 4, "%sN text,LBL") || !DigitsAt(f, line, 2, 1, "the choice number")) return;
+    size_t comma = line.bytes.find(',', 4);
+    if (comma == std::string::npos) {
+        Add(f, line.number, static_cast<int>(line.bytes.size()) + 1, false,
+            "no comma before the choice's label: the label is read from past the line's end");
+        return;
+    }
+    f->choicesDefined.insert(line.bytes[2] - '0');
+    char16_t units[ScriptLineUnits];
+    DeviceToUtf16(line.bytes.data() + 4, static_cast<int>(comma - 4), units, ScriptLineUnits);
+    int length = 0;
+    while (units[length]) ++length;
+    if (length >= ChoiceTextUnits)
+        Add(f, line.number, 5, false, "choice text of " + std::to_string(length) + " characters: the player keeps 255");
+    if (line.bytes.size() < comma + 4) {
+        Add(f, line.number, static_cast<int>(comma) + 2, false, "the choice's label is shorter than three characters");
+        return;
+    }
+    f->uses.push_back({line.bytes.substr(comma + 1, 3), line.number, static_cast<int>(comma) + 2});
+}
+
+static void CheckJump(ScriptFacts* f, const StoryLine& line)
+{
+    char kind = At(line.bytes, 2);
+    if (kind == 's') {
+        if (Long(f, line, 4, "%jsN") && DigitsAt(f, line, 3, 1, "the last choice offered"))
+            f->offered.push_back({line.number, line.bytes[3] - '0'});
+    } else if (kind == 't') {
+        if (Long(f, line, 6, "%jtLBL")) f->uses.push_back({line.bytes.substr(3, 3), line.number, 4});
+    } else if (kind == 'v') {
+        if (Long(f, line, 4, "%jvN") && DigitsAt(f, line, 3, 1, "the variable number"))
+            f->variableJumps.push_back({line.number, line.bytes[3] - '0'});
+    } else {
+        Add(f, line.number, 3, true, "%j followed by neither s, t nor v is shown as a line of text");
+    }
+}
+
+static void CheckLabelLine(ScriptFacts* f, const StoryLine& line)
+{
+    if (!Long(f, line, 5, "%tLBL")) return;
+    if (line.bytes.size() > 5)
+        Add(f, line.number, 6, false, "a label line holds only %t and three characters: a jump here resumes inside the line");
+    std::string label = line.bytes.substr(2, 3);
+    auto [first, added] = f->labelLine.insert({label, line.number});
+    if (!added)
+        Add(f, line.number, 3, false, "label " + label + " is defined again: jumps go to line " +
+            std::to_string(first->second) + ", never here");
+}
+
+static void CheckOther(ScriptFacts* f, const StoryLine& line, char letter)
+{
+    char second = At(line.bytes, 2);
+    switch (letter) {
+    case 'a':
+        if (second != 't' && second != 'a' && second != 'v')
+            Add(f, line.number, 3, false, "unknown command %a" + std::string(1, second) + ": only %at, %aa and %av exist");
+        break;
+    case 'b':
+        if (second == 'c') CheckColours(f, line);
+        else Add(f, line.number, 3, false, "unknown command: %b is only %bc");
+        break;
+    case 'd':
+        if (!Long(f, line, 17, "%dXXX,YYY,WWW,HHH")) break;
+        for (size_t pos : {2, 6, 10, 14})
+            if (!DigitsAt(f, line, pos, 3, "a text window number")) break;
+        break;
+    case 'f':
+        if (second == 'c') CheckColours(f, line);
+        else if (Long(f, line, 4, "%fNN")) DigitsAt(f, line, 2, 2, "the font height");
+        break;
+    case 'g':
+        if (second == 'c') CheckColours(f, line);
+        break; // sets are checked against the list by the caller's pass
+    case 'm':
+        if (second != 'g') Add(f, line.number, 3, false, "unknown command: %m is only %mg");
+        else if (Long(f, line, 4, "%mgN") && (At(line.bytes, 3) < '0' || At(line.bytes, 3) > '2'))
+            Add(f, line.number, 4, false, "display mode must be 0, 1 or 2");
+        break;
+    case 'v':
+        if (!Long(f, line, 7, "%vN LBL") || !DigitsAt(f, line, 2, 1, "the variable number")) break;
+        f->variablesSet.insert(line.bytes[2] - '0');
+        f->uses.push_back({line.bytes.substr(4, 3), line.number, 5});
+        break;
+    case 'n': case 'w': case 'z': break;
+    default:
+        Add(f, line.number, 2, false, "unknown command %" + std::string(1, letter ? letter : ' ') + ": the line does nothing");
+    }
+}
+
+static void CheckSetLine(ScriptFacts* f, const StoryLine& line, const bool setDefined[100])
+{
+    if (At(line.bytes, 2) == 'c' || !Long(f, line, 4, "%gNN") || !DigitsAt(f, line, 2, 2, "the graphic set number"))
+        return;
+    int set = (line.bytes[2] - '0') * 10 + (line.bytes[3] - '0');
+    if (set != 0 && !setDefined[set])
+        Add(f, line.number, 3, false, "graphic set " + line.bytes.substr(2, 2) + " is not defined in the graphic list: only the background shows");
+}
+
+static void CheckLine(ScriptFacts* f, const StoryLine& line, const bool setDefined[100])
+{
+    const std::string& b = line.bytes;
+    if (b.size() >= ScriptLineUnits)
+        Add(f, line.number, ScriptLineUnits, false, "line of " + std::to_string(b.size()) +
+            " bytes: the player keeps 999 bytes of a line");
+    if (b.empty()) return;
+    bool command = b[0] == '%';
+    char letter = command ? At(b, 1) : '\0';
+    if (letter != 't') {
+        f->lastLine = line.number;
+        f->lastCommand = command ? b.substr(0, 3) : "";
+    }
+    if (!command) return;
+    if (letter == 't') CheckLabelLine(f, line);
+    else if (letter == 'j') CheckJump(f, line);
+    else if (letter == 's') CheckChoice(f, line);
+    else CheckOther(f, line, letter);
+    if (letter == 'g') CheckSetLine(f, line, setDefined);
+}
+
+static void CheckReferences(ScriptFacts* f)
+{
+    std::set<std::string> used;
+    for (const LabelUse& use : f->uses) {
+        used.insert(use.label);
+        if (!f->labelLine.count(use.label) && use.label != "   ")
+            Add(f, use.line, use.column, false, "no %t" + use.label + " defines label " + use.label);
+    }
+    for (const auto& [label, line] : f->labelLine)
+        if (!used.count(label)) Add(f, line, 3, true, "nothing jumps to label " + label);
+    for (const auto& [line, last] : f->offered)
+        for (int slot = 0; slot <= last; ++slot)
+            if (!f->choicesDefined.count(slot))
+                Add(f, line, 4, false, "offers choice " + std::to_string(slot) + ", which no %s" +
+                    std::to_string(slot) + " defines: its box is empty and leads nowhere");
+    for (const auto& [line, slot] : f->variableJumps)
+        if (!f->variablesSet.count(slot))
+            Add(f, line, 4, false, "jumps to variable " + std::to_string(slot) + ", which no %v" +
+                std::to_string(slot) + " sets");
+}
+
+// The story ends with %z, goes on with a jump or a menu; anything else leaves the reader
+// at a page that no step can leave.
+static void CheckEnd(ScriptFacts* f)
+{
+    const std::string& c = f->lastCommand;
+    if (f->lastLine == 0 || c.rfind("%z", 0) == 0 || c == "%jt" || c == "%jv" || c == "%js") return;
+    Add(f, f->lastLine, 1, false, "the script can run off its end after this line",
+        "end the story with %z (start again) or a jump");
+}
+
+void CheckScript(const std::string& file, const std::string& bytes, const bool setDefined[100], Problems* problems)
+{
+    ScriptFacts facts;
+    facts.file = file;
+    facts.problems = problems;
+    int lfLine = 0;
+    // A file without CR LF is one long line to the player; its line-end finding says so.
+    if (!LineEndReason(bytes, &lfLine).empty() && bytes.find("\r\n") == std::string::npos) return;
+    for (const StoryLine& line : SplitStoryLines(bytes)) CheckLine(&facts, line, setDefined);
+    CheckReferences(&facts);
+    CheckEnd(&facts);
+}

@@ -1,0 +1,34 @@
+// The bundled demo as a fixture, for tests and benchmarks alike.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "scenario/discovery.h"
+#include "shell/input.h"
+#include "state/engine_state.h"
+
+// The demo's files copied into `folder` (ending with '/'), replacing any there.
+inline void CopyDemoStory(const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(TAVOLIN_SOURCE_DIR "/examples/demo"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+// Starts the story at `path` in this process as the program starts it: a fresh state,
+// the handheld's screen, the window's handler, and the window's creation (which runs the
+// set-up and the first step).
+inline void StartStoryInProcess(const std::string& path, Window window)
+{
+    InitEngineState();
+    ClearShownMessages();
+    SetDeviceScreen(240, 320, 24);
+    SetScenarioArgument(path);
+    SetWindowProc(MainWindowProc);
+    es.mainWindow = window;
+    SendWindowMessage(window, MsgCreate, 0, 0);
+}
