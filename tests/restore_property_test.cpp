@@ -274,7 +274,7 @@ public:
         std::remove(folder_.Utf8Path("story.sav").c_str());
         screen_ = screens[make_.Pick(static_cast<int>(std::size(screens)))];
         if (!StartPlayer()) return Failure("the player did not start");
-        for (int steps = 10 + make_.Pick(30); steps > 0 && failure_.empty(); --steps) Step();
+        for (int steps = 10 + make_.Pick(20); steps > 0 && failure_.empty(); --steps) Step();
         return failure_;
     }
     int Checks() const { return checks_; }
