@@ -45,6 +45,8 @@ void DrawPicture(int index)
 void DrawGraphicSet(int set)
 {
     if (!es.picBuf) return;
+    es.pictureFill = es.pageBackground;
+    es.greyPictureFill = es.greyPageBackground;
     if (GreyPath()) FillLevels(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.greyPageBackground);
     else FillColour(es.picBuf, es.surfaceWidth, es.surfaceHeight, es.pageBackground.r, es.pageBackground.g,
                     es.pageBackground.b);

@@ -215,7 +215,10 @@ static int Command(Window window, const Line& line, int* jumps)
         return StopRestarted;
     default: break;
     }
-    return es.replaying ? RunOn : StateCommand(window, line, letter);
+    if (!es.replaying) return StateCommand(window, line, letter);
+    // A page looked back at is laid out in the windows it was first shown in.
+    if (letter == u'd') TextWindow(line);
+    return RunOn;
 }
 
 void ApplyLayoutCommand(const char16_t* units)
@@ -264,6 +267,7 @@ int RunScript(Window window)
     }
     if (!es.replaying && es.recordPending) RecordPageStart();
     es.shownCharacters = 0;
+    if (!es.replaying) es.pageRuns++;
     StopCursor(window);
     char16_t units[ScriptLineUnits];
     int jumps = 0;

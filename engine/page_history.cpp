@@ -1,6 +1,8 @@
 // Page history and LookBack. Nothing that was shown is kept: a page is remembered by the
-// script position and font height it started with, and shown again by re-running the
-// script from there with the state-changing commands switched off.
+// script position, font height and text window it started with, and shown again by
+// re-running the script from there with the state-changing commands switched off. The
+// newest page also keeps the whole state it began with, so that leaving LookBack (and
+// Load) can run it again exactly as play did and give back the frame play showed.
 #include "engine/page_history.h"
 
 #include <cstring>
@@ -25,6 +27,7 @@ static void DropOldestPage()
 {
     std::memmove(&es.historyPos[1], &es.historyPos[2], (NewestPageLimit - 1) * sizeof(es.historyPos[0]));
     std::memmove(&es.historyFont[1], &es.historyFont[2], (NewestPageLimit - 1) * sizeof(es.historyFont[0]));
+    std::memmove(&es.historyWindow[1], &es.historyWindow[2], (NewestPageLimit - 1) * sizeof(es.historyWindow[0]));
     es.historyLength = NewestPageLimit - 1;
     if (es.lookBackIndex > 0) es.lookBackIndex--;
 }
@@ -36,6 +39,64 @@ static void KeepHistoryInTable()
     if (es.historyLength > NewestPageLimit) es.historyLength = NewestPageLimit;
 }
 
+// The fields a page start holds, copied between the state and a PageStart (same names in both).
+template <typename From, typename To> static void CopyStartFields(const From& from, To* to)
+{
+    to->dimLow = from.dimLow;
+    to->dimHigh = from.dimHigh;
+    to->pageBackground = from.pageBackground;
+    to->lookBackBackground = from.lookBackBackground;
+    to->textColour = from.textColour;
+    to->lookBackTextColour = from.lookBackTextColour;
+    std::memcpy(to->greyDimMap, from.greyDimMap, sizeof to->greyDimMap);
+    to->greyText = from.greyText;
+    to->greyLookBackText = from.greyLookBackText;
+    to->greyPageBackground = from.greyPageBackground;
+    to->greyLookBackBackground = from.greyLookBackBackground;
+    to->displayMode = from.displayMode;
+    to->textWindowX = from.textWindowX;
+    to->textWindowY = from.textWindowY;
+    to->textWindowWidth = from.textWindowWidth;
+    to->textWindowHeight = from.textWindowHeight;
+    to->fontHeight = from.fontHeight;
+    to->currentGraphicSet = from.currentGraphicSet;
+    to->pictureFill = from.pictureFill;
+    to->greyPictureFill = from.greyPictureFill;
+    to->cursorX = from.cursorX;
+    to->cursorY = from.cursorY;
+    to->cursorType = from.cursorType;
+    std::memcpy(to->variableLabel, from.variableLabel, sizeof to->variableLabel);
+}
+
+static void KeepPageStart(PageStart* start)
+{
+    start->scriptPos = es.scriptPos;
+    CopyStartFields(es, start);
+}
+
+// picBuf is not drawn here: the caller draws the set on the fill it was drawn on.
+static void PutBackPageStart(const PageStart& start)
+{
+    CopyStartFields(start, &es);
+    SetFontHeight(start.fontHeight);
+}
+
+static void SetTextWindow(const int window[4])
+{
+    es.textWindowX = window[0];
+    es.textWindowY = window[1];
+    es.textWindowWidth = window[2];
+    es.textWindowHeight = window[3];
+}
+
+static void KeepTextWindow(int window[4])
+{
+    window[0] = es.textWindowX;
+    window[1] = es.textWindowY;
+    window[2] = es.textWindowWidth;
+    window[3] = es.textWindowHeight;
+}
+
 void RecordPageStart()
 {
     KeepHistoryInTable();
@@ -44,8 +105,23 @@ void RecordPageStart()
     int k = ++es.historyLength;
     es.historyPos[k] = es.scriptPos;
     es.historyFont[k] = es.fontHeight;
+    KeepTextWindow(es.historyWindow[k]);
+    KeepPageStart(&es.newestStart);
+    es.newestStartKnown = 1;
+    es.pageRuns = 0;
+    es.textBackAfterRun = 0;
     es.lookBackIndex = k;
     es.recordPending = 0;
+}
+
+static bool TextBackAfter(uint64_t runs, int run) { return run > 0 && run < 64 && ((runs >> run) & 1); }
+
+void BringTextBack(Window window)
+{
+    ComposeScreen();
+    // The whole surface, last row and column included, so no ink is lost on the way back.
+    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    if (!es.replaying && es.pageRuns > 0 && es.pageRuns < 64) es.textBackAfterRun |= uint64_t(1) << es.pageRuns;
 }
 
 // Script position and font of page k; the font is selected for the replay.
@@ -90,6 +166,7 @@ static void ShowPage(Window window, int kind)
     if (k > es.historyLength) k = es.historyLength;
     es.lookBackIndex = k;
     StartReplayAt(k);
+    SetTextWindow(es.historyWindow[k]);
     FillLookBackBackground();
     es.clearPending = 1;
     ReplayPage(window);
@@ -99,6 +176,7 @@ static void EnterLookBack()
 {
     es.replaying = 1;
     es.savedPos = es.scriptPos;
+    KeepTextWindow(es.savedWindow);
     es.lookBackIndex = es.historyLength;
 }
 
@@ -114,10 +192,74 @@ static void ReplayToSavedPos(Window window)
     }
 }
 
+// picBuf as the newest page found it: its graphic set on the background it was drawn on,
+// which a later %bc does not change.
+static void DrawPictureAsFound(const PageStart& start)
+{
+    Rgb background = es.pageBackground;
+    uint8_t grey = es.greyPageBackground;
+    es.pageBackground = start.pictureFill;
+    es.greyPageBackground = start.greyPictureFill;
+    DrawGraphicSet(start.currentGraphicSet);
+    es.pageBackground = background;
+    es.greyPageBackground = grey;
+}
+
+// Runs the newest page again from the state it began with, run by run as play ran it, up
+// to where play stood after as many runs (a page that passes the same stop twice is not
+// cut short): a picture shown alone, and the text brought back wherever the reader brought
+// it back. A page that ended in %z is run up to its %z, so the screen keeps what that stop
+// left on it. A place the page never reaches (a save for an edited script) ends the replay
+// as the other replays end.
+static void ReplayNewestPageAsPlayed(Window window)
+{
+    const PageStart start = es.newestStart;
+    const uint64_t textBack = es.textBackAfterRun;
+    const int playedRuns = es.pageRuns;
+    PutBackPageStart(start);
+    es.scriptPos = start.scriptPos;
+    DrawPictureAsFound(start);
+    es.clearPending = 1;
+    es.pageRuns = 0;
+    VisitedStates seen;
+    for (int runs = 1;; runs++) {
+        es.recordPending = 0;
+        int code = RunScript(window);
+        if (code == StopPictureAlone) {
+            StopCursor(window);
+            CopyPictureToScreen();
+        }
+        bool back = TextBackAfter(textBack, es.pageRuns);
+        if (back) BringTextBack(window);
+        bool counted = es.pageRuns >= playedRuns;
+        // Runs at the script's end draw nothing but may still take the cursor away: count them too.
+        bool there = es.scriptPos == es.savedPos || es.scriptPos >= es.scriptLength || VisitedBefore(&seen);
+        if ((counted && there) || code == StopRestarted || runs >= MaxReplayRuns) {
+            if (back) StartCursor(window, CursorKeepType);
+            return;
+        }
+    }
+}
+
+// The kept start belongs to the newest page, or (history emptied by %z) to the page that held the %z.
+static bool NewestStartKnown()
+{
+    if (!es.newestStartKnown) return false;
+    if (es.historyLength == 0) return es.newestStart.scriptPos >= 0 && es.newestStart.scriptPos <= es.scriptLength;
+    return es.newestStart.scriptPos == es.historyPos[es.historyLength];
+}
+
 static void LeaveLookBack(Window window)
 {
+    bool entered = es.replaying;
     es.replaying = 0;
     es.lookBackIndex = es.historyLength;
+    if (NewestStartKnown()) {
+        ReplayNewestPageAsPlayed(window);
+        return;
+    }
+    // No start state (a save from before pages kept one): the page runs with the state as it stands.
+    if (entered) SetTextWindow(es.savedWindow);
     bool hasPage = es.historyLength > 0;
     if (hasPage) {
         StartReplayAt(es.historyLength);

@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,25 @@ static void AppendColourRecord(std::u16string* out)
                  es.greyLookBackText);
 }
 
+// The state the newest page began with, all in decimal, then the ten variable labels.
+// Its letter is one that older players skip, so they still load the file.
+static void AppendPageStartRecord(std::u16string* out)
+{
+    const PageStart& s = es.newestStart;
+    const Rgb* colours[] = {&s.dimLow,     &s.dimHigh,    &s.pageBackground,
+                            &s.lookBackBackground, &s.textColour, &s.lookBackTextColour, &s.pictureFill};
+    AppendFormat(out, "b:%d,", s.scriptPos);
+    for (const Rgb* c : colours) AppendFormat(out, "%d,%d,%d,", c->r, c->g, c->b);
+    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,", s.greyDimMap[0], s.greyDimMap[1], s.greyDimMap[2],
+                 s.greyDimMap[3], s.greyText, s.greyLookBackText, s.greyPageBackground, s.greyLookBackBackground,
+                 s.greyPictureFill);
+    AppendFormat(out, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%llu,", s.displayMode, s.textWindowX, s.textWindowY,
+                 s.textWindowWidth, s.textWindowHeight, s.fontHeight, s.currentGraphicSet, s.cursorX, s.cursorY,
+                 s.cursorType, es.pageRuns, static_cast<unsigned long long>(es.textBackAfterRun));
+    for (int i = 0; i < ChoiceSlots; ++i) AppendLabel(out, s.variableLabel[i]);
+    out->push_back(u'%');
+}
+
 // The whole save file, in the order the reader expects it.
 static std::u16string FormatSave()
 {
@@ -83,6 +104,14 @@ static std::u16string FormatSave()
     AppendColourRecord(&out);
     for (int k = 0; k <= pages; ++k)
         AppendFormat(&out, "k:%04d,%08d,%02d%%", k, es.historyPos[k], es.historyFont[k]);
+    // The window each page began in, for LookBack, where it is not the window of the d
+    // record (the one a page without a w record takes); older players skip these records.
+    const int window[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
+    for (int k = 1; k <= pages; ++k)
+        if (std::memcmp(es.historyWindow[k], window, sizeof window) != 0)
+            AppendFormat(&out, "w:%04d,%d,%d,%d,%d%%", k, es.historyWindow[k][0], es.historyWindow[k][1],
+                     es.historyWindow[k][2], es.historyWindow[k][3]);
+    if (es.newestStartKnown) AppendPageStartRecord(&out);
     out.append(u"*%");
     return out;
 }
@@ -260,10 +289,96 @@ static bool ApplySmallNumbers(const char16_t* record, int length)
     return true;
 }
 
+// Reads the decimal numbers of the b and w records, each ended by a comma or the record's
+// end. Values wrap rather than overflow; a field without digits marks the record damaged.
+struct NumberReader {
+    const char16_t* record;
+    int length;
+    int pos;
+    bool ok = true;
+
+    uint64_t Next()
+    {
+        bool negative = pos < length && record[pos] == u'-';
+        if (negative) ++pos;
+        uint64_t value = 0;
+        int digits = 0;
+        for (; pos < length && record[pos] >= u'0' && record[pos] <= u'9' && digits < 20; ++pos, ++digits)
+            value = value * 10 + static_cast<uint64_t>(record[pos] - u'0');
+        if (digits == 0 || (pos < length && record[pos] != u',')) ok = false;
+        ++pos;
+        return negative ? 0 - value : value;
+    }
+    int Int() { return static_cast<int>(Next()); }
+    uint8_t Byte() { return static_cast<uint8_t>(Next()); }
+    Rgb Colour()
+    {
+        int r = Int(), g = Int(), b = Int();
+        return {r, g, b};
+    }
+};
+
+// Windows of earlier pages, read while loading; pages without one take the loaded window.
+struct PageWindows {
+    bool read[HistoryCapacity] = {};
+};
+
+static bool ApplyPageWindow(const char16_t* record, int length, PageWindows* windows)
+{
+    NumberReader in{record, length, 2};
+    int k = in.Int();
+    int window[4];
+    for (int& value : window) value = in.Int();
+    if (!in.ok || k < 1 || k >= HistoryCapacity || in.pos <= length) return false;
+    for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = window[i];
+    windows->read[k] = true;
+    return true;
+}
+
+static bool ApplyPageStart(const char16_t* record, int length)
+{
+    NumberReader in{record, length, 2};
+    PageStart s = {};
+    s.scriptPos = in.Int();
+    Rgb* colours[] = {&s.dimLow,     &s.dimHigh,    &s.pageBackground,
+                      &s.lookBackBackground, &s.textColour, &s.lookBackTextColour, &s.pictureFill};
+    for (Rgb* c : colours) *c = in.Colour();
+    for (uint8_t& level : s.greyDimMap) level = in.Byte();
+    s.greyText = in.Byte();
+    s.greyLookBackText = in.Byte();
+    s.greyPageBackground = in.Byte();
+    s.greyLookBackBackground = in.Byte();
+    s.greyPictureFill = in.Byte();
+    s.displayMode = in.Int();
+    s.textWindowX = in.Int();
+    s.textWindowY = in.Int();
+    s.textWindowWidth = in.Int();
+    s.textWindowHeight = in.Int();
+    s.fontHeight = in.Byte();
+    s.currentGraphicSet = in.Int();
+    s.cursorX = in.Int();
+    s.cursorY = in.Int();
+    s.cursorType = in.Int();
+    int runs = in.Int();
+    uint64_t textBack = in.Next();
+    bool fits = s.currentGraphicSet >= 0 && s.currentGraphicSet < GraphicSetSlots && s.fontHeight != 0 &&
+                s.cursorType >= 0 && s.cursorType <= 3;
+    if (!in.ok || !fits || in.pos + 3 * ChoiceSlots != length) return false;
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        for (int u = 0; u < 3; ++u) s.variableLabel[i][u] = record[in.pos + 3 * i + u];
+        s.variableLabel[i][3] = 0;
+    }
+    es.newestStart = s;
+    es.newestStartKnown = 1;
+    es.pageRuns = runs;
+    es.textBackAfterRun = textBack;
+    return true;
+}
+
 // Applies one record; false when it is of a known kind and does not fit, so loading
 // passes over it. Records of kinds this player does not know are passed over silently:
 // they belong to other players.
-static bool ApplyRecord(const char16_t* record, int length)
+static bool ApplyRecord(const char16_t* record, int length, PageWindows* windows)
 {
     switch (record[0]) {
     case u'p': return ApplyPosition(record, length);
@@ -272,6 +387,8 @@ static bool ApplyRecord(const char16_t* record, int length)
     case u'v': return ApplyVariable(record, length);
     case u'c': return ApplyColours(record, length);
     case u'k': return ApplyPage(record, length);
+    case u'w': return ApplyPageWindow(record, length, windows);
+    case u'b': return ApplyPageStart(record, length);
     default: return ApplySmallNumbers(record, length);
     }
 }
@@ -289,15 +406,22 @@ static bool ReadSaveRecords(Problems* problems, std::vector<std::pair<int, std::
     UnitReader reader;
     reader.file = file;
     char16_t record[RecordUnits];
+    // A save without a b record (from an older player) runs its page with the state as loaded.
+    es.newestStartKnown = 0;
+    auto windows = std::make_unique<PageWindows>();
     for (int number = 1;; ++number) {
         int length = ReadRecord(&reader, record);
         if (length == -2) break;
         if (length == -1 && skipped) skipped->push_back({number, u"(a record too long to hold)"});
         if (length <= 0) continue;
         if (record[0] == u'*') break;
-        if (!ApplyRecord(record, length) && skipped) skipped->push_back({number, record});
+        if (!ApplyRecord(record, length, windows.get()) && skipped) skipped->push_back({number, record});
     }
     FileClose(file);
+    const int loadedWindow[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
+    for (int k = 1; k < HistoryCapacity; ++k)
+        if (!windows->read[k])
+            for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = loadedWindow[i];
     return true;
 }
 

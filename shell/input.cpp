@@ -79,12 +79,11 @@ static void EnterPictureView(Window window)
     CopyPictureToScreen();
 }
 
-// The page's text comes back over the picture. The whole surface is given, last row
-// and column included, so no ink is lost on the way back from the picture view.
+// The page's text comes back over the picture (the page history notes where, so that
+// the page run again brings it back at the same stop).
 static void LeavePictureView(Window window)
 {
-    ComposeScreen();
-    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    BringTextBack(window);
     es.pictureView = 0;
 }
 

@@ -34,6 +34,25 @@ struct Rgb {
     int r, g, b; // each 0..255
 };
 
+// What a page's commands can change, as it stood when the page began. Running the page
+// again from this state draws what play drew. Choices are left out: a page only
+// overwrites them, and reads them nowhere before its menu, which ends the page.
+struct PageStart {
+    int scriptPos;                            // where the page began, to match it with the history
+    Rgb dimLow, dimHigh, pageBackground, lookBackBackground, textColour, lookBackTextColour;
+    uint8_t greyDimMap[4];
+    uint8_t greyText, greyLookBackText, greyPageBackground, greyLookBackBackground;
+    int displayMode;
+    int textWindowX, textWindowY, textWindowWidth, textWindowHeight;
+    uint8_t fontHeight;
+    int currentGraphicSet;
+    Rgb pictureFill;                          // what picBuf held beneath the set: see pictureFill below
+    uint8_t greyPictureFill;
+    int cursorX, cursorY;                     // a page with no text before its first stop draws its cursor here
+    int cursorType;                           // and a picture shown alone brings this glyph back
+    char16_t variableLabel[ChoiceSlots][LabelUnits];
+};
+
 struct EngineState {
     // Platform handles and geometry.
     int instance = 0;                 // the program's instance (resources are compiled in; kept for form)
@@ -73,6 +92,8 @@ struct EngineState {
     uint8_t greyLookBackText = 3;             // grey text level in LookBack
     uint8_t greyPageBackground = 3;           // grey fill of picBuf before a graphic set is drawn
     uint8_t greyLookBackBackground = 0;       // grey screen fill in LookBack
+    Rgb pictureFill = {255, 255, 255};        // pageBackground when picBuf was last drawn (a later %bc leaves it)
+    uint8_t greyPictureFill = 3;              // greyPageBackground then
 
     // Modes and flags. At most one of choiceMenuActive, pictureView and lookBackMode is 1.
     int displayMode = 0;       // %mg digit: 0 plain then dimmed, 1 never dimmed, 2 dimmed at once
@@ -115,6 +136,13 @@ struct EngineState {
     uint8_t historyFont[HistoryCapacity] = {}; // fontHeight at the start of page k
     int historyLength = 0;                     // recorded pages, at most HistoryCapacity - 1
     int lookBackIndex = 0;                     // page shown in LookBack; otherwise the newest
+    int historyWindow[HistoryCapacity][4] = {}; // text window x, y, width, height at the start of page k
+    int savedWindow[4] = {};                   // text window play had when LookBack was entered
+    PageStart newestStart = {};                // state at the start of the newest page
+    int newestStartKnown = 0;                  // flag: newestStart belongs to the newest page
+    int pageRuns = 0;                          // runs of the newest page so far
+    uint64_t textBackAfterRun = 0;             // bit n: after run n of the newest page the reader brought the
+                                               // text back from the picture view (runs 1..63)
 
     // Scenario information (%at, %aa, %av).
     char16_t scenarioTitle[InfoTextUnits] = {};

@@ -178,7 +178,9 @@ TEST(Interpreter, StateCommandsAreSkippedWhileReplaying)
         std::vector<int> before = StateDigest();
         EXPECT_EQ(RunScript(nullptr), StopWait);
         EXPECT_EQ(es.scriptPos, es.scriptLength);
-        EXPECT_EQ(StateDigest(), before);
+        // %d alone is followed: a page looked back at is laid out in the windows it was shown in.
+        if (c.line[1] == 'd') c.expect();
+        else EXPECT_EQ(StateDigest(), before);
     }
 }
 

@@ -75,6 +75,10 @@ protected:
         es.historyPos[2] = 16;
         es.historyFont[1] = 12;
         es.historyFont[2] = 12;
+        for (int* window : es.historyWindow) { // every page began in the whole screen
+            window[2] = 240;
+            window[3] = 320;
+        }
         es.scriptPos = 33;
         es.textWindowWidth = 240;
         es.textWindowHeight = 320;

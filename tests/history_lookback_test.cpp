@@ -74,7 +74,9 @@ TEST(LookBack, OneRecordedPageIsShownUpToWherePlayStood)
     EXPECT_TRUE(MaskHasInk());
 }
 
-TEST(LookBack, ReplayUsesTodaysTextWindowAndLookBackColours)
+// A looked-back page is laid out in the window it was first shown in (its %d is followed),
+// but drawn in the LookBack colours of today: its %fc and %bc stay skipped.
+TEST(LookBack, ReplayUsesThePagesOwnTextWindowAndTodaysLookBackColours)
 {
     const std::vector<std::string> story = {
         "%d000,000,096,128", "%fc 000, FFF, 0, 3", "%bc FFF, 000, 3, 0", "First", "%n",
@@ -83,19 +85,19 @@ TEST(LookBack, ReplayUsesTodaysTextWindowAndLookBackColours)
     MakePlayer();
     LoadStory(story);
     PlaySteps(2);
-    EnterLookBack(); // page 1, whose own %d, %fc and %bc are skipped
+    EnterLookBack(); // page 1, whose own %fc and %bc are skipped
     EXPECT_EQ(es.lookBackIndex, 1);
     int first, last, column;
     InkRows(&first, &last, &column);
     ASSERT_GE(first, 0);
-    EXPECT_GE(first, 40);
-    EXPECT_LT(last, 40 + 12);
-    EXPECT_GE(column, 10);
-    EXPECT_LT(column, 16);
+    EXPECT_LT(first, 12);
+    EXPECT_LT(column, 6);
     EXPECT_EQ(ScreenLevel(column, first), 2); // greyLookBackText of the later %fc
-    EXPECT_EQ(ScreenLevel(0, 0), 1);          // greyLookBackBackground of the later %bc
-    EXPECT_EQ(ScreenLevel(SurfaceW - 1, SurfaceH - 1), 1);
+    EXPECT_EQ(ScreenLevel(SurfaceW - 1, SurfaceH - 1), 1); // greyLookBackBackground of the later %bc
+    EXPECT_EQ(es.textWindowX, 0);
+    LeaveLookBack();
     EXPECT_EQ(es.textWindowX, 10);
+    EXPECT_EQ(es.textWindowY, 40);
 }
 
 TEST(LookBack, FontHeightsComeFromTheHistoryAndThePagesOwnLines)

@@ -14,9 +14,10 @@
 struct ScenarioFolder {
     std::string path; // ends with "/"
 
-    ScenarioFolder()
+    // root: the folder to make it in, ending with "/".
+    explicit ScenarioFolder(const std::string& root = ::testing::TempDir())
     {
-        std::string pattern = ::testing::TempDir() + "tavolin_scenario_XXXXXX";
+        std::string pattern = root + "tavolin_scenario_XXXXXX";
         char* made = mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr);
         path = pattern + "/";

@@ -1,0 +1,400 @@
+// The screen comes back, over generated stories: at every stop where Save is allowed,
+// saving and loading in a new player gives back the same base frame and the same state,
+// and entering LookBack, stepping about and leaving it gives back the same frame and state.
+// Each story is made from its own seed by a generator that puts every command anywhere in
+// a page, with pictures of every depth, all display modes, moving windows, fonts, colours,
+// variables, jumps, choices, picture views and restarts; it is played through the window
+// procedure as the reader plays it, on a colour, grey or turned screen.
+//
+// TAVOLIN_RESTORE_STORIES sets how many stories (a few hundred by default; the CI soak
+// runs many more) and TAVOLIN_RESTORE_SEED the first seed, to replay a failure.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "render/surfaces.h"
+#include "scenario/discovery.h"
+#include "shell/command_bar.h"
+#include "shell/input.h"
+#include "state/engine_state.h"
+#include "tests/scenario_folder.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int DefaultStories = 200;
+constexpr int PictureCount = 6;
+constexpr int SetCount = 5;
+constexpr int Detours = 3; // labels V00.. that the variables hold, each followed by a stop
+
+int windowToken;
+Window PlayerWindow() { return reinterpret_cast<Window>(&windowToken); }
+
+long EnvNumber(const char* name, long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 0) : fallback;
+}
+
+class Generator {
+public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    std::string Number(int value, int digits)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%0*d", digits, value);
+        return text;
+    }
+    std::string Hex() { return std::string(1, "0123456789ABCDEF"[Pick(16)]); }
+    std::string Colour() { return Hex() + Hex() + Hex(); }
+    std::string Grey() { return std::to_string(Pick(4)); }
+    std::string Page(int pages) { return "P" + Number(Pick(pages), 2); }
+    std::string Detour() { return "V" + Number(Pick(Detours), 2); }
+
+    std::string Text()
+    {
+        static const char* words[] = {"the", "sea", "was", "grey", "and", "long", "a", "bird",
+                                      "crossed", "over", "hills", "towards", "evening", "light", "quietly"};
+        std::string line;
+        for (int n = 1 + Pick(Chance(20) ? 40 : 8); n > 0; --n) {
+            if (!line.empty()) line += ' ';
+            line += words[Pick(static_cast<int>(std::size(words)))];
+        }
+        return line;
+    }
+
+    std::string Window()
+    {
+        int x = Pick(200), y = Pick(280);
+        int w = 16 + Pick(240 - x - 15), h = 16 + Pick(320 - y - 15);
+        return "%d" + Number(x, 3) + "," + Number(y, 3) + "," + Number(w, 3) + "," + Number(h, 3);
+    }
+
+    // One line of a page body; any command anywhere.
+    std::string BodyLine(int pages)
+    {
+        switch (Pick(16)) {
+        case 0:
+        case 1:
+        case 2: return Text();
+        case 3: return "";
+        case 4: return "%mg" + std::to_string(Pick(3));
+        case 5: return "%bc " + Colour() + ", " + Colour() + ", " + Grey() + ", " + Grey();
+        case 6: return "%fc " + Colour() + ", " + Colour() + ", " + Grey() + ", " + Grey();
+        case 7: return "%gc " + Colour() + ", " + Colour() + ", " + Grey() + Grey() + Grey() + Grey();
+        case 8: return Window();
+        case 9: return "%f" + Number(8 + Pick(21), 2);
+        case 10:
+        case 11: return "%g" + Number(Pick(SetCount + 1), 2);
+        case 12: return "%w";
+        case 13: return "%v" + std::to_string(Pick(10)) + " " + Detour();
+        case 14: return "%jv" + std::to_string(Pick(10));
+        default: return "%s" + std::to_string(Pick(10)) + " " + Text() + "," + Page(pages);
+        }
+    }
+
+    std::string Script()
+    {
+        int pages = 3 + Pick(8);
+        std::vector<std::vector<std::string>> body(pages);
+        body[0] = {"%at Generated", "%aa Tests", "%av 1"};
+        for (int i = 0; i < 10; ++i) body[0].push_back("%v" + std::to_string(i) + " " + Detour());
+        for (int p = 0; p < pages; ++p)
+            for (int n = 1 + Pick(8); n > 0; --n) body[p].push_back(BodyLine(pages));
+        // Every detour label is somewhere, and a stop follows it before any other jump.
+        for (int v = 0; v < Detours; ++v) {
+            auto& lines = body[Pick(pages)];
+            int at = static_cast<int>(lines.size()) == 0 ? 0 : Pick(static_cast<int>(lines.size()) + 1);
+            lines.insert(lines.begin() + at, {"%tV" + Number(v, 2), Text(), "%w"});
+        }
+        std::string script;
+        for (int p = 0; p < pages; ++p) {
+            script += "%tP" + Number(p, 2) + "\r\n";
+            for (const std::string& line : body[p]) script += line + "\r\n";
+            if (Chance(30)) {
+                int last = Pick(4);
+                for (int i = 0; i <= last; ++i) script += "%s" + std::to_string(i) + " " + Text() + "," + Page(pages) + "\r\n";
+                script += "%js" + std::to_string(last) + "\r\n";
+            } else {
+                script += "%n\r\n";
+            }
+        }
+        if (Chance(50)) script += "%z\r\n";
+        return script;
+    }
+
+    // Pictures of every depth the writer makes, the refused ones (16 and 32 bits) included.
+    std::vector<uint8_t> Picture()
+    {
+        static const int depths[] = {1, 2, 4, 8, 24, 24, 8, 4, 16, 32};
+        TestBmp bmp;
+        bmp.bits = depths[Pick(static_cast<int>(std::size(depths)))];
+        bmp.width = 1 + Pick(80);
+        bmp.height = 1 + Pick(80);
+        bool indexed = bmp.bits <= 8;
+        int colours = indexed ? 1 << bmp.bits : 0;
+        for (int i = 0; i < colours; ++i) bmp.palette.push_back(random_() & 0xFFFFFF);
+        for (int i = 0; i < bmp.width * bmp.height; ++i)
+            bmp.pixels.push_back(indexed ? static_cast<uint32_t>(Pick(colours)) : random_() & 0xFFFFFF);
+        return EncodeTestBmp(bmp);
+    }
+
+    std::string GraphicList()
+    {
+        std::string list;
+        for (int i = 0; i < PictureCount; ++i) {
+            list += "#" + Number(i, 2) + " p" + std::to_string(i) + ".bmp," + std::to_string(Pick(220)) + "," +
+                    std::to_string(Pick(300));
+            if (Chance(40)) list += "," + std::to_string(Pick(4));
+            list += "\r\n";
+        }
+        for (int s = 1; s <= SetCount; ++s) {
+            list += "%" + Number(s, 2);
+            for (int n = 1 + Pick(4); n > 0; --n) list += " " + std::to_string(Pick(PictureCount));
+            list += "\r\n";
+        }
+        return list + "*\r\n";
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+struct Screen {
+    int width, height, depth;
+};
+const Screen screens[] = {{240, 320, 24}, {240, 320, 2}, {320, 240, 24}, {320, 240, 2}};
+
+void Key(int key)
+{
+    SendWindowMessage(PlayerWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1);
+    SendWindowMessage(PlayerWindow(), MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
+}
+
+void Command(int command) { SendWindowMessage(PlayerWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+
+std::vector<uint8_t> BaseFrame()
+{
+    int64_t bytes = SurfaceBytes(es.screenWidth, es.screenHeight, GreyPath() ? 2 : 24);
+    return std::vector<uint8_t>(es.baseBits, es.baseBits + bytes);
+}
+
+std::string Utf8(const char16_t* text) { return Utf16ToUtf8(text); }
+
+std::string Rgbs(const Rgb& c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+// The state as the reader's place: every field a save carries, every field the frame is
+// drawn from, and the flags of the modes. Left out: savedPos (it means something only in
+// LookBack) and the menu's leftovers (choiceCount, selectedChoice, choiceBoxY), which no
+// step reads outside a menu.
+std::vector<std::string> Place()
+{
+    std::vector<std::string> p;
+    auto add = [&](const char* name, const std::string& value) { p.push_back(std::string(name) + " " + value); };
+    auto num = [&](const char* name, long value) { add(name, std::to_string(value)); };
+    num("scriptPos", es.scriptPos);
+    num("historyLength", es.historyLength);
+    num("lookBackIndex", es.lookBackIndex);
+    for (int k = 1; k <= es.historyLength; ++k) {
+        std::string page = std::to_string(es.historyPos[k]) + " font " + std::to_string(es.historyFont[k]) + " window";
+        for (int v : es.historyWindow[k]) page += " " + std::to_string(v);
+        add(("page " + std::to_string(k)).c_str(), page);
+    }
+    num("currentGraphicSet", es.currentGraphicSet);
+    num("displayMode", es.displayMode);
+    num("pictureView", es.pictureView);
+    num("choiceMenuActive", es.choiceMenuActive);
+    num("lookBackMode", es.lookBackMode);
+    num("replaying", es.replaying);
+    num("lastStopCode", es.lastStopCode);
+    num("recordPending", es.recordPending);
+    num("clearPending", es.clearPending);
+    num("textWindowX", es.textWindowX);
+    num("textWindowY", es.textWindowY);
+    num("textWindowWidth", es.textWindowWidth);
+    num("textWindowHeight", es.textWindowHeight);
+    num("textY", es.textY);
+    num("fontHeight", es.fontHeight);
+    add("dimLow", Rgbs(es.dimLow));
+    add("dimHigh", Rgbs(es.dimHigh));
+    add("pageBackground", Rgbs(es.pageBackground));
+    add("lookBackBackground", Rgbs(es.lookBackBackground));
+    add("textColour", Rgbs(es.textColour));
+    add("lookBackTextColour", Rgbs(es.lookBackTextColour));
+    for (int k = 0; k < 4; ++k) num("greyDimMap", es.greyDimMap[k]);
+    num("greyText", es.greyText);
+    num("greyLookBackText", es.greyLookBackText);
+    num("greyPageBackground", es.greyPageBackground);
+    num("greyLookBackBackground", es.greyLookBackBackground);
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        add("choice", Utf8(es.choiceLabel[i]) + " " + Utf8(es.choiceText[i]));
+        add("variable", Utf8(es.variableLabel[i]));
+    }
+    num("cursorType", es.cursorType);
+    num("cursorX", es.cursorX);
+    num("cursorY", es.cursorY);
+    num("cursorPhase", es.cursorPhase);
+    return p;
+}
+
+std::string FirstDifference(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i]) return before[i] + " -> " + after[i];
+    if (before.size() != after.size()) return "the number of pages";
+    return "";
+}
+
+class RoundTrip {
+public:
+    RoundTrip(uint32_t seed, const ScenarioFolder& folder) : seed_(seed), make_(seed), folder_(folder) {}
+
+    // Plays the story to its end or for a while; "" when every check held, else what broke.
+    std::string Run()
+    {
+        folder_.Write("story.tvs", "story.txt\r\nstory.lst\r\n240,320\r\n3\r\n");
+        story_ = make_.Script();
+        folder_.Write("story.txt", story_);
+        folder_.Write("story.lst", make_.GraphicList());
+        for (int i = 0; i < PictureCount; ++i) {
+            std::vector<uint8_t> bmp = make_.Picture();
+            folder_.Write("p" + std::to_string(i) + ".bmp", std::string(bmp.begin(), bmp.end()));
+        }
+        std::remove(folder_.Utf8Path("story.sav").c_str());
+        screen_ = screens[make_.Pick(static_cast<int>(std::size(screens)))];
+        if (!StartPlayer()) return Failure("the player did not start");
+        for (int steps = 10 + make_.Pick(20); steps > 0 && failure_.empty(); --steps) Step();
+        return failure_;
+    }
+    int Checks() const { return checks_; }
+
+private:
+    bool StartPlayer()
+    {
+        InitEngineState();
+        ClearShownMessages();
+        SetDeviceScreen(screen_.width, screen_.height, screen_.depth);
+        SetScenarioArgument(folder_.Utf8Path("story.tvs"));
+        SetWindowProc(MainWindowProc);
+        es.mainWindow = PlayerWindow();
+        SendWindowMessage(PlayerWindow(), MsgCreate, 0, 0);
+        return es.commandBar != 0 && es.baseBits;
+    }
+
+    std::string Failure(const std::string& what)
+    {
+        failure_ = "seed " + std::to_string(seed_) + ", step " + std::to_string(step_) + ": " + what;
+        if (std::getenv("TAVOLIN_RESTORE_SHOW"))
+            std::fprintf(stderr, "%s\n%s\n%s\n", failure_.c_str(), story_.c_str(), log_.c_str());
+        return failure_;
+    }
+
+    // Only the refused pictures, and the turned screen's warning, may speak; any other
+    // message means the story went wrong.
+    void CheckMessages()
+    {
+        for (const ShownMessage& m : ShownMessages())
+            if (m.caption != "File Irregal" && !(m.caption == "Warning" && es.rotated)) Failure("message box \"" + m.caption + ": " + m.text + "\"");
+        ClearShownMessages();
+    }
+
+    void Step()
+    {
+        ++step_;
+        char line[160];
+        std::snprintf(line, sizeof line, "step %d: pos %d stop %d pages %d runs %d picture %d menu %d\n", step_,
+                      es.scriptPos, es.lastStopCode, es.historyLength, es.pageRuns, es.pictureView,
+                      es.choiceMenuActive);
+        log_ += line;
+        if (es.choiceMenuActive) {
+            for (int moves = make_.Pick(4); moves > 0; --moves) Key(make_.Chance(50) ? KeyUp : KeyDown);
+            Key(KeySpace);
+        } else if (es.pictureView) {
+            Key(make_.Chance(50) ? KeyDown : KeySpace);
+        } else {
+            CheckRoundTrips();
+            int roll = make_.Pick(100);
+            if (roll < 12) { // the picture view; the next step ends it
+                Key(KeySpace);
+                log_ += "  space\n";
+            } else if (roll < 20) { // the picture, then the text back at once
+                Key(KeySpace);
+                Key(KeySpace);
+                log_ += "  space space\n";
+            } else {
+                Key(KeyDown);
+                log_ += "  down\n";
+            }
+        }
+        CheckMessages();
+    }
+
+    void CheckRoundTrips()
+    {
+        if (!failure_.empty()) return;
+        ++checks_;
+        std::vector<uint8_t> frame = BaseFrame();
+        std::vector<std::string> place = Place();
+        if (es.historyLength >= 1) {
+            Key(KeyUp);
+            for (int moves = make_.Pick(4); moves > 0; --moves) Key(make_.Chance(50) ? KeyUp : KeyDown);
+            if (make_.Chance(50)) Key(KeySpace);
+            else Command(CmdLookBack);
+            std::string changed = FirstDifference(place, Place());
+            if (!changed.empty()) return (void)Failure("LookBack and back changed the state: " + changed);
+            if (BaseFrame() != frame) return (void)Failure("LookBack and back changed the frame");
+        }
+        Command(CmdSave);
+        if (!StartPlayer()) return (void)Failure("the new player did not start");
+        Command(CmdLoad);
+        std::string changed = FirstDifference(place, Place());
+        if (!changed.empty()) return (void)Failure("save and load in a new player changed the state: " + changed);
+        if (BaseFrame() != frame) return (void)Failure("save and load in a new player changed the frame");
+    }
+
+    uint32_t seed_;
+    Generator make_;
+    const ScenarioFolder& folder_;
+    std::string story_;
+    std::string log_; // the steps so far, shown with TAVOLIN_RESTORE_SHOW
+    Screen screen_ = {};
+    std::string failure_;
+    int step_ = 0;
+    int checks_ = 0;
+};
+
+TEST(RestoreProperty, SaveLoadAndLookBackGiveBackFrameAndStateOverGeneratedStories)
+{
+    long stories = EnvNumber("TAVOLIN_RESTORE_STORIES", DefaultStories);
+    uint32_t first = static_cast<uint32_t>(EnvNumber("TAVOLIN_RESTORE_SEED", 1));
+    // Every save is flushed to its disk; a folder in memory keeps thousands of them cheap.
+    ScenarioFolder folder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir());
+    long checks = 0;
+    SetMessagePrinting(false); // CheckMessages sees them all
+    for (long n = 0; n < stories; ++n) {
+        RoundTrip trip(first + static_cast<uint32_t>(n), folder);
+        std::string failure = trip.Run();
+        checks += trip.Checks();
+        if (!failure.empty()) {
+            SetMessagePrinting(true);
+            FAIL() << failure << " (TAVOLIN_RESTORE_SHOW=1 shows the story and the steps)";
+        }
+    }
+    SetMessagePrinting(true);
+    InitEngineState();
+    std::printf("%ld stories, %ld stops checked\n", stories, checks);
+    EXPECT_GT(checks, stories); // most stories have several stops where Save is allowed
+}
+
+} // namespace
