@@ -220,6 +220,7 @@ void LastPresentedFrame(const uint8_t** rgb, int* width, int* height)
 
 static bool printMessages = true;
 void SetMessagePrinting(bool on) { printMessages = on; }
+bool MessagePrinting() { return printMessages; }
 
 // One line per box, with line feeds written as \n, so scripts can read it.
 static std::string OneLine(const std::string& text)

@@ -75,6 +75,7 @@ const std::vector<ShownMessage>& ShownMessages();
 void ClearShownMessages();
 // Whether the headless driver prints the boxes it records (on unless a tool says not).
 void SetMessagePrinting(bool on);
+bool MessagePrinting();
 
 // One periodic timer per id; each expiry arrives as MsgTimer on the main thread.
 // Starting a running timer restarts its period.

@@ -22,8 +22,9 @@ void ShowProblems(const Problems& problems)
 {
     for (const Problem& problem : problems) {
         if (!problem.caption.empty()) ShowMessageBox(problem.text.c_str(), problem.caption.c_str());
+        // A run that keeps its boxes quiet (a soak, a fuzzer) keeps their details quiet too.
         std::string details = ProblemDetailLine(problem);
-        if (!details.empty()) std::fprintf(stderr, "%s\n", details.c_str());
+        if (!details.empty() && MessagePrinting()) std::fprintf(stderr, "%s\n", details.c_str());
     }
 }
 

@@ -38,12 +38,6 @@ constexpr int Detours = 3; // labels V00.. that the variables hold, each followe
 int windowToken;
 Window PlayerWindow() { return reinterpret_cast<Window>(&windowToken); }
 
-long EnvNumber(const char* name, long fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 0) : fallback;
-}
-
 class Generator {
 public:
     explicit Generator(uint32_t seed) : random_(seed) {}

@@ -44,12 +44,6 @@ constexpr int HungSeconds = 60; // an event still running after this long is a h
 int windowToken;
 Window SoakWindow() { return reinterpret_cast<Window>(&windowToken); }
 
-long EnvNumber(const char* name, long fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 0) : fallback;
-}
-
 // Aborts the process with the event in hand when an event does not return.
 struct Watchdog {
     std::atomic<long> progress{0};

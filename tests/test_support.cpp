@@ -157,3 +157,9 @@ TavolinRun RunTavolin(const std::string& args)
     RemoveFolder(folder);
     return run;
 }
+
+long EnvNumber(const char* name, long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 0) : fallback;
+}
