@@ -9,7 +9,12 @@
 
 void UpdateWindowTitle()
 {
-    std::string title = "Tavolin";
-    if (es.scenarioTitle[0]) title = Utf16ToUtf8(es.scenarioTitle) + " - " + title;
+    // Checked after every message: the code-page conversion runs only when %at changed it.
+    static std::u16string storyTitle;
+    static std::string title = "Tavolin";
+    if (storyTitle != es.scenarioTitle) {
+        storyTitle = es.scenarioTitle;
+        title = storyTitle.empty() ? "Tavolin" : Utf16ToUtf8(es.scenarioTitle) + " - Tavolin";
+    }
     if (title != WindowTitle()) SetWindowTitle(title);
 }
