@@ -1,7 +1,7 @@
 // The fast paths of picture decoding and screen composition against the per-pixel
 // reference of tests/pixel_reference.h: any byte that differs is a finding. The first
 // eight bytes choose the geometry, depth, position and modes; the rest is a BMP file and
-// the seed of the surfaces' contents.
+// the seed of the surfaces' contents and of whether the composition may use byte shuffles.
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     es.textColour = es.lookBackTextColour = es.lookBackBackground = {static_cast<int>(random() % 256), 7, 200};
     for (auto& level : es.greyDimMap) level = static_cast<uint8_t>(random() % 4);
     es.greyText = static_cast<int>(random() % 4);
+    AllowByteShuffles(random() % 2); // the plain passes as well as the processor's shuffles
     CheckComposition(static_cast<int>(data[5] % 8) - 4, static_cast<int>(data[7] % 8) - 4, w - data[3] % 8 + 4, h);
     es.baseBits = es.picBuf = es.textBits = nullptr;
     return 0;

@@ -16,7 +16,9 @@
 #endif
 
 #include "render/dim.h"
+#include "render/ink.h"
 #include "render/surfaces.h"
+#include "render/turned_display.h"
 
 static bool SameGeometry()
 {
@@ -31,108 +33,6 @@ static bool SurfacesExist()
 static int64_t LayerBytes()
 {
     return SurfaceBytes(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24);
-}
-
-// Logical rows per tile of the quarter turn: they become that many neighbouring pixels of
-// each screen row.
-static constexpr int TurnTile = 32;
-
-// The rotated mapping in tiles of TurnTile logical rows: for every column x of
-// [x0, x1) x [y0, y1) whose points land on the screen, `column` gets the screen pixel
-// `to0` that shows the tile's lowest row, and the pixel indices `rowAt` of the logical rows
-// in screen order (screen pixel to0 + k shows logical row rowAt[k] / w). The mapping is
-// one to one, so the order of the points does not matter.
-template <typename Column>
-static void ForEachTurnedColumn(int x0, int y0, int x1, int y1, Column column)
-{
-    const int w = es.surfaceWidth, h = es.surfaceHeight, pw = es.screenWidth, ph = es.screenHeight;
-    const int pivot = es.rotationPivot;
-    x1 = std::min(x1, ph); // y' = x must lie on the screen
-    int64_t rowAt[TurnTile];
-    for (int t0 = y0; t0 < y1; t0 += TurnTile) {
-        // Logical rows whose screen column x' = pivot - y lies on the screen.
-        int yFirst = std::max(t0, pivot - pw + 1), yEnd = std::min({y1, t0 + TurnTile, pivot + 1});
-        const int count = yEnd - yFirst;
-        for (int k = 0; k < count; ++k) rowAt[k] = surface_detail::PixelIndex(0, yEnd - 1 - k, w, h);
-        for (int x = x0; x < x1; ++x)
-            column(x, static_cast<int64_t>(ph - 1 - x) * pw + pivot - (yEnd - 1), rowAt, count);
-    }
-}
-
-// Transposes the 4 x 4 levels of four mask bytes (b0 in the top byte): byte c of the result
-// (from the top) holds column c of the four bytes, b0's field first.
-static uint32_t TransposeLevels(uint32_t word)
-{
-    uint32_t t = ((word >> 6) ^ word) & 0x00CC00CCu;
-    word ^= t ^ (t << 6);
-    t = ((word >> 12) ^ word) & 0x0000F0F0u;
-    return word ^ t ^ (t << 12);
-}
-
-// Levels of a 2-bit layer whose rows all start a byte (a width that is a multiple of 4),
-// turned: for the four columns of x & ~3, the byte of screen pixels 4g .. 4g + 3 of each
-// column, made from four layer bytes at once.
-using TurnedLevels = uint8_t[4][TurnTile / 4];
-
-static void TurnLevels(const uint8_t* bits, int x, const int64_t* rowAt, int count, TurnedLevels& out)
-{
-    const int64_t at = (x & ~3) >> 2;
-    for (int g = 0; 4 * g + 4 <= count; ++g) {
-        uint32_t word = 0;
-        for (int i = 0; i < 4; ++i) word = word << 8 | bits[(rowAt[4 * g + i] >> 2) + at];
-        word = TransposeLevels(word);
-        for (int c = 0; c < 4; ++c) out[c][g] = static_cast<uint8_t>(word >> (24 - 8 * c));
-    }
-}
-
-// Writes every logical point of `layer` (picBuf's format) into baseBmp through the
-// rotated mapping; on the grey path four screen pixels that share a byte are one store.
-static void TurnLayerOntoScreen(const uint8_t* layer)
-{
-    using namespace surface_detail;
-    const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
-    uint8_t* base = es.baseBits;
-    TurnedLevels turned;
-    ForEachTurnedColumn(0, 0, es.surfaceWidth, es.surfaceHeight, [&](int x, int64_t to0, const int64_t* rowAt, int count) {
-        if (!grey) {
-            int k = 0;
-            // Four pixels as 12 bytes in two stores; each is read as 4 bytes, the fourth
-            // being the pixel to its right (there is one: x is not the last column).
-            if (std::endian::native == std::endian::little && x + 1 < es.surfaceWidth)
-                for (; k + 4 <= count; k += 4) {
-                    uint32_t p[4];
-                    for (int i = 0; i < 4; ++i) std::memcpy(&p[i], layer + 3 * (rowAt[k + i] + x), 4);
-                    uint64_t low = (p[0] & 0xFFFFFF) | uint64_t{p[1] & 0xFFFFFF} << 24 | uint64_t{p[2]} << 48;
-                    uint32_t high = (p[2] >> 16 & 0xFF) | p[3] << 8;
-                    std::memcpy(base + 3 * (to0 + k), &low, 8);
-                    std::memcpy(base + 3 * (to0 + k) + 8, &high, 4);
-                }
-            for (; k < count; ++k) std::memcpy(base + 3 * (to0 + k), layer + 3 * (rowAt[k] + x), 3);
-            return;
-        }
-        auto levelAt = [&](int k) {
-            int64_t n = rowAt[k] + x;
-            return (layer[n >> 2] >> levelShift[n & 3]) & 3;
-        };
-        auto put = [&](int64_t to, int level) {
-            base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | level << levelShift[to & 3]);
-        };
-        int k = 0;
-        if (wholeBytes) {
-            if ((x & 3) == 0) TurnLevels(layer, x, rowAt, count, turned);
-            for (; k + 4 <= count; k += 4) {
-                const uint8_t v = turned[x & 3][k / 4];
-                if (((to0 + k) & 3) == 0) base[(to0 + k) >> 2] = v;
-                else
-                    for (int i = 0; i < 4; ++i) put(to0 + k + i, (v >> levelShift[i]) & 3);
-            }
-        } else {
-            for (; k < count && ((to0 + k) & 3); ++k) put(to0 + k, levelAt(k));
-            for (; k + 4 <= count; k += 4)
-                base[(to0 + k) >> 2] = static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3));
-        }
-        for (; k < count; ++k) put(to0 + k, levelAt(k));
-    });
 }
 
 // A layer of the logical surface's size for the rotated display to build before turning it.
@@ -178,15 +78,6 @@ void FillLookBackBackground()
         if (GreyPath()) FillScreenLevels(es.baseBits, es.greyLookBackBackground);
         else FillScreenColour(es.baseBits, c.r, c.g, c.b);
     }
-}
-
-// Whether the dim mapping of every channel stays within 0..255 at both ends, so that the
-// vector pass (16-bit lanes) computes exactly what DimChannel does.
-static bool DimFitsBytes()
-{
-    for (int v : {es.dimLow.r, es.dimLow.g, es.dimLow.b, es.dimHigh.r, es.dimHigh.g, es.dimHigh.b})
-        if (v < 0 || v > 255) return false;
-    return true;
 }
 
 #if defined(__SSE2__)
@@ -246,7 +137,7 @@ static void DimBytes(uint8_t* base)
         for (int64_t i = 0; i < bytes; ++i) base[i] = map[pic[i]];
         return;
     }
-    int64_t i = DimFitsBytes() ? DimBytesVector(base, pic, bytes) : 0;
+    int64_t i = DimStaysInBytes() ? DimBytesVector(base, pic, bytes) : 0;
     uint8_t blue[256], green[256], red[256];
     for (int c = 0; c < 256; ++c) {
         blue[c] = static_cast<uint8_t>(DimChannel(es.dimLow.b, es.dimHigh.b, c));
@@ -258,6 +149,14 @@ static void DimBytes(uint8_t* base)
         base[i + 1] = green[pic[i + 1]];
         base[i + 2] = red[pic[i + 2]];
     }
+}
+
+// picBuf dimmed into a layer of its own geometry, for the rotated display to turn.
+static const uint8_t* DimmedLayer()
+{
+    uint8_t* layer = TurnScratch();
+    DimBytes(layer);
+    return layer;
 }
 
 static void DimPoints()
@@ -283,9 +182,7 @@ void ComposeScreen()
     else if (es.displayMode == 1) CopyPictureToScreen();
     else if (SameGeometry()) DimBytes(es.baseBits);
     else if (es.rotated) {
-        uint8_t* layer = TurnScratch();
-        DimBytes(layer);
-        TurnLayerOntoScreen(layer);
+        if (!TurnDimmedPicture()) TurnLayerOntoScreen(DimmedLayer());
     } else DimPoints();
 }
 
@@ -304,64 +201,6 @@ static void InkPixel(int64_t n, int level, const Rgb& colour)
     p[0] = static_cast<uint8_t>(colour.b);
     p[1] = static_cast<uint8_t>(colour.g);
     p[2] = static_cast<uint8_t>(colour.r);
-}
-
-// For each mask byte: which bytes of four colour pixels its ink replaces, and which fields
-// of one grey byte.
-struct InkLanes {
-    uint8_t colour[256][12];
-    uint8_t grey[256];
-};
-
-static const InkLanes& Lanes()
-{
-    static const InkLanes lanes = [] {
-        InkLanes l{};
-        for (int v = 0; v < 256; ++v)
-            for (int k = 0; k < 4; ++k)
-                if (((v >> surface_detail::levelShift[k]) & 3) == 0) {
-                    l.grey[v] |= static_cast<uint8_t>(~surface_detail::levelKeep[k]);
-                    l.colour[v][3 * k] = l.colour[v][3 * k + 1] = l.colour[v][3 * k + 2] = 0xFF;
-                }
-        return l;
-    }();
-    return lanes;
-}
-
-// Four colour pixels of ink, as the first 8 and the last 4 of their 12 bytes (values, so
-// that they stay in registers: stores into the surfaces may alias any byte in memory).
-struct InkPattern {
-    uint8_t bytes[12];
-    uint64_t low;
-    uint32_t high;
-    uint8_t grey; // the level in all four fields of a grey byte
-};
-
-static InkPattern MakeInkPattern(const Rgb& colour, int level)
-{
-    InkPattern ink;
-    ink.grey = static_cast<uint8_t>((level & 3) * 0x55);
-    for (int i = 0; i < 12; i += 3) {
-        ink.bytes[i] = static_cast<uint8_t>(colour.b);
-        ink.bytes[i + 1] = static_cast<uint8_t>(colour.g);
-        ink.bytes[i + 2] = static_cast<uint8_t>(colour.r);
-    }
-    std::memcpy(&ink.low, ink.bytes, 8);
-    std::memcpy(&ink.high, ink.bytes + 8, 4);
-    return ink;
-}
-
-// Inks the four colour pixels at `p` by their lanes: one 8-byte and one 4-byte blend, which
-// never overlap the next four pixels (a vector store would, and stall the next load).
-static void InkFour(uint8_t* p, const uint8_t* lane, uint64_t ink8, uint32_t ink4)
-{
-    uint64_t keep8, old8;
-    uint32_t keep4, old4;
-    std::memcpy(&keep8, lane, 8), std::memcpy(&old8, p, 8);
-    std::memcpy(&keep4, lane + 8, 4), std::memcpy(&old4, p + 8, 4);
-    old8 = (old8 & ~keep8) | (ink8 & keep8);
-    old4 = (old4 & ~keep4) | (ink4 & keep4);
-    std::memcpy(p, &old8, 8), std::memcpy(p + 8, &old4, 4);
 }
 
 // Ink over [x0, x1) x [y0, y1), already clipped to the surface, straight into baseBmp.
@@ -395,59 +234,6 @@ static void InkBytes(int x0, int y0, int x1, int y1, int level, const Rgb& colou
         }
         for (; n < end; ++n) InkPixel(n, level, colour);
     }
-}
-
-// Ink through the rotated mapping. Four neighbouring screen pixels are four logical rows
-// of one column: their mask levels make one mask byte, blended as InkBytes blends (on the
-// grey path when the four share a screen byte). When every row starts a mask byte (a width
-// that is a multiple of 4), the bytes of four columns come from four mask bytes at once.
-static void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colour)
-{
-    using namespace surface_detail;
-    const bool grey = GreyPath(), wholeBytes = es.surfaceWidth % 4 == 0;
-    const InkLanes& lanes = Lanes();
-    const InkPattern ink = MakeInkPattern(colour, level);
-    const uint64_t ink8 = ink.low; // values the lambdas below keep in registers
-    const uint32_t ink4 = ink.high;
-    const uint8_t greyInk = ink.grey;
-    const uint8_t* mask = es.textBits;
-    uint8_t* base = es.baseBits;
-    auto inkPixel = [&](int64_t to) {
-        if (grey) base[to >> 2] = static_cast<uint8_t>((base[to >> 2] & levelKeep[to & 3]) | (level & 3) << levelShift[to & 3]);
-        else std::memcpy(base + 3 * to, ink.bytes, 3);
-    };
-    // Screen pixels to .. to + 3 by mask byte v (its first field for pixel to).
-    auto inkFour = [&](int64_t to, uint8_t v) {
-        if (!grey) {
-            InkFour(base + 3 * to, lanes.colour[v], ink8, ink4);
-        } else if ((to & 3) == 0) {
-            uint8_t& byte = base[to >> 2];
-            byte = static_cast<uint8_t>((byte & ~lanes.grey[v]) | (greyInk & lanes.grey[v]));
-        } else {
-            for (int i = 0; i < 4; ++i)
-                if (((v >> levelShift[i]) & 3) == 0) inkPixel(to + i);
-        }
-    };
-    TurnedLevels turned;
-    ForEachTurnedColumn(x0, y0, x1, y1, [&](int x, int64_t to0, const int64_t* rowAt, int count) {
-        auto levelAt = [&](int k) {
-            int64_t n = rowAt[k] + x;
-            return (mask[n >> 2] >> levelShift[n & 3]) & 3;
-        };
-        int k = 0;
-        if (wholeBytes) {
-            if ((x & 3) == 0 || x == x0) TurnLevels(mask, x, rowAt, count, turned);
-            for (; k + 4 <= count; k += 4) inkFour(to0 + k, turned[x & 3][k / 4]);
-        } else {
-            if (grey)
-                for (; k < count && ((to0 + k) & 3); ++k)
-                    if (levelAt(k) == 0) inkPixel(to0 + k);
-            for (; k + 4 <= count; k += 4)
-                inkFour(to0 + k, static_cast<uint8_t>(levelAt(k) << 6 | levelAt(k + 1) << 4 | levelAt(k + 2) << 2 | levelAt(k + 3)));
-        }
-        for (; k < count; ++k)
-            if (levelAt(k) == 0) inkPixel(to0 + k);
-    });
 }
 
 static void InkPoints(int x0, int y0, int x1, int y1, int level, const Rgb& colour)

@@ -19,3 +19,12 @@ inline void DimColour(int* r, int* g, int* b)
 }
 
 inline int DimLevel(int level) { return es.greyDimMap[level & 3]; }
+
+// Whether the dim mapping of every channel stays within 0..255 at both ends: then every
+// dimmed value lies between them, and passes over 16-bit lanes need no clamping.
+inline bool DimStaysInBytes()
+{
+    for (int v : {es.dimLow.r, es.dimLow.g, es.dimLow.b, es.dimHigh.r, es.dimHigh.g, es.dimHigh.b})
+        if (v < 0 || v > 255) return false;
+    return true;
+}

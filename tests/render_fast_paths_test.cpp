@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 
 #include "state/engine_state.h"
 #include "platform/files.h"
@@ -183,52 +184,88 @@ void RandomComposition(std::mt19937& random)
             if (random() % 3) es.textBits[i] = 0xFF;
 }
 
-// ComposeScreen and ApplyTextMask over the normal display, the rotated one (the turned
-// surface wholly, partly or not at all on the screen) and a larger unrotated screen.
+// ComposeScreen and ApplyTextMask (over the whole surface, then over [left, right) x
+// [top, bottom)) on surfaces already made, against the reference from the same screen;
+// then CopyPictureToScreen, which is ComposeScreen in display mode 1 outside LookBack.
+void ExpectSameComposition(int left, int top, int right, int bottom, const std::string& what)
+{
+    const int w = es.surfaceWidth, h = es.surfaceHeight;
+    std::vector<uint8_t> before = Bytes(es.baseBits, ScreenBytes());
+    reference::ComposeScreen();
+    reference::ApplyTextMask(0, 0, w, h);
+    reference::ApplyTextMask(left, top, right, bottom);
+    std::vector<uint8_t> expected = ScreenPixels();
+    std::copy(before.begin(), before.end(), es.baseBits);
+    ComposeScreen();
+    ApplyTextMask(nullptr, 0, 0, w, h);
+    ApplyTextMask(nullptr, left, top, right, bottom);
+    ASSERT_TRUE(ScreenPixels() == expected) << what << " " << w << "x" << h << " depth " << es.displayDepth
+                                            << " mode " << es.displayMode << " lookBack " << es.lookBackMode;
+
+    std::copy(before.begin(), before.end(), es.baseBits);
+    es.displayMode = 1;
+    es.lookBackMode = 0;
+    reference::ComposeScreen();
+    expected = ScreenPixels();
+    std::copy(before.begin(), before.end(), es.baseBits);
+    CopyPictureToScreen();
+    ASSERT_TRUE(ScreenPixels() == expected) << "copy, " << what;
+}
+
+// The normal display, the rotated one (the turned surface wholly, partly or not at all on
+// the screen) and a larger unrotated screen; with the processor's byte shuffles and without.
 TEST_F(FastPaths, CompositionMatchesTheReference)
 {
-    std::mt19937 random(3);
-    for (int round = 0; round < 400; ++round) {
-        const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
-        const int depth = random() % 2 ? 2 : 24;
-        const int kind = round % 3;
-        if (kind == 0) MakeTestSurfaces(w, h, depth);
-        else if (kind == 1) {
-            int pw = 1 + static_cast<int>(random() % 50), ph = 1 + static_cast<int>(random() % 50);
-            MakeRotatedTestSurfaces(pw, ph, w, h, static_cast<int>(random() % (pw + h + 10)) - 5, depth);
-        } else {
-            MakeRotatedTestSurfaces(w + static_cast<int>(random() % 5), h + static_cast<int>(random() % 5), w, h, 0, depth);
-            es.rotated = 0;
+    for (bool shuffles : {true, false}) {
+        AllowByteShuffles(shuffles);
+        std::mt19937 random(3);
+        for (int round = 0; round < 400; ++round) {
+            const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
+            const int depth = random() % 2 ? 2 : 24;
+            const int kind = round % 3;
+            if (kind == 0) MakeTestSurfaces(w, h, depth);
+            else if (kind == 1) {
+                int pw = 1 + static_cast<int>(random() % 50), ph = 1 + static_cast<int>(random() % 50);
+                MakeRotatedTestSurfaces(pw, ph, w, h, static_cast<int>(random() % (pw + h + 10)) - 5, depth);
+            } else {
+                MakeRotatedTestSurfaces(w + static_cast<int>(random() % 5), h + static_cast<int>(random() % 5), w, h, 0, depth);
+                es.rotated = 0;
+            }
+            RandomComposition(random);
+            // Unrotated, LookBack fills the whole screen, beyond the surface's image too
+            // (RenderComposition's own tests hold that); the reference fills the image only.
+            if (kind == 2) es.lookBackMode = 0;
+            const int left = static_cast<int>(random() % (w + 6)) - 3, top = static_cast<int>(random() % (h + 6)) - 3;
+            const int right = left + static_cast<int>(random() % (w + 6)), bottom = top + static_cast<int>(random() % (h + 6));
+            ExpectSameComposition(left, top, right, bottom,
+                                  "round " + std::to_string(round) + " kind " + std::to_string(kind) + (shuffles ? "" : " plain"));
         }
-        RandomComposition(random);
-        // Unrotated, LookBack fills the whole screen, beyond the surface's image too
-        // (RenderComposition's own tests hold that); the reference fills the image only.
-        if (kind == 2) es.lookBackMode = 0;
-        const int left = static_cast<int>(random() % (w + 6)) - 3, top = static_cast<int>(random() % (h + 6)) - 3;
-        const int right = left + static_cast<int>(random() % (w + 6)), bottom = top + static_cast<int>(random() % (h + 6));
-        std::vector<uint8_t> before = Bytes(es.baseBits, ScreenBytes());
-        reference::ComposeScreen();
-        reference::ApplyTextMask(0, 0, w, h);
-        reference::ApplyTextMask(left, top, right, bottom);
-        std::vector<uint8_t> expected = ScreenPixels();
-        std::copy(before.begin(), before.end(), es.baseBits);
-        ComposeScreen();
-        ApplyTextMask(nullptr, 0, 0, w, h);
-        ApplyTextMask(nullptr, left, top, right, bottom);
-        ASSERT_TRUE(ScreenPixels() == expected)
-            << "round " << round << " kind " << kind << " " << w << "x" << h << " depth " << depth << " mode "
-            << es.displayMode << " lookBack " << es.lookBackMode;
-
-        // CopyPictureToScreen is ComposeScreen in display mode 1 outside LookBack.
-        std::copy(before.begin(), before.end(), es.baseBits);
-        es.displayMode = 1;
-        es.lookBackMode = 0;
-        reference::ComposeScreen();
-        expected = ScreenPixels();
-        std::copy(before.begin(), before.end(), es.baseBits);
-        CopyPictureToScreen();
-        ASSERT_TRUE(ScreenPixels() == expected) << "copy, round " << round;
     }
+    AllowByteShuffles(true);
+}
+
+// The handheld's rotated screen, where whole tiles and blocks of four columns meet the
+// screen's edges: the surface wholly on the screen, pushed past either side, and a width
+// whose rows do not start mask bytes.
+TEST_F(FastPaths, RotatedHandheldScreenMatchesTheReference)
+{
+    std::mt19937 random(5);
+    struct Case {
+        int w, pivot;
+    };
+    for (bool shuffles : {true, false})
+        for (Case c : {Case{240, 319}, Case{240, 300}, Case{240, 331}, Case{238, 319}, Case{241, 9}})
+            for (int round = 0; round < 6; ++round) {
+                const int depth = round % 2 ? 2 : 24;
+                AllowByteShuffles(shuffles);
+                MakeRotatedTestSurfaces(320, 240, c.w, 320, c.pivot, depth);
+                RandomComposition(random);
+                const int left = static_cast<int>(random() % 40), top = static_cast<int>(random() % 40);
+                ExpectSameComposition(left, top, left + 150, top + 200,
+                                      "width " + std::to_string(c.w) + " pivot " + std::to_string(c.pivot) +
+                                          (shuffles ? "" : " plain"));
+            }
+    AllowByteShuffles(true);
 }
 
 } // namespace
