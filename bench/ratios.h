@@ -15,7 +15,7 @@ struct BenchRatio {
     std::string figure;    // what the ratio stands for
     std::string subject;   // benchmark names as Google Benchmark prints them
     std::string yardstick;
-    double goal;           // the ratio must be at most this
+    double goal;           // the ratio must be at most this; 0: shown for comparison only
 };
 
 struct BenchBudget {
@@ -67,6 +67,10 @@ inline void PrintRatios(const RatioReporter& reporter, const std::vector<BenchRa
             continue;
         }
         double ratio = a / b;
+        if (r.goal <= 0) {
+            std::printf("%-58s %8.2fx %9s  for comparison\n", r.figure.c_str(), ratio, "-");
+            continue;
+        }
         std::printf("%-58s %8.2fx %8.2fx  %s\n", r.figure.c_str(), ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
     }
     for (const BenchBudget& b : budgets) {

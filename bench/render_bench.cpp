@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "render/byte_shuffles.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
 
@@ -97,6 +98,16 @@ BENCHMARK(BM_Compose)
     ->ArgNames({"grey", "rotated", "textLike"})
     ->Unit(benchmark::kMicrosecond);
 
+// The rotated colour display through the plain passes, as on a processor without byte
+// shuffles (SSSE3).
+static void BM_ComposeRotatedPlain(benchmark::State& state)
+{
+    AllowByteShuffles(false);
+    BM_Compose(state);
+    AllowByteShuffles(true);
+}
+BENCHMARK(BM_ComposeRotatedPlain)->Args({0, 1, 1})->ArgNames({"grey", "rotated", "textLike"})->Unit(benchmark::kMicrosecond);
+
 // A 240 x 320 picture of `bits` per pixel, rows aligned to 4 bytes, random palette and pixels.
 static std::vector<uint8_t> PictureBytes(int bits)
 {
@@ -129,6 +140,10 @@ static void BM_DecodeBmp(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
     MakeScreen(24, false);
+    if (state.range(1) >= 0) { // a transparent index, as over a graphic set's lower pictures
+        es.pictureTransparent[0] = 1;
+        es.pictureKeyIndex[0] = static_cast<int>(state.range(1));
+    }
     SetMessagePrinting(false);
     std::string folder = TempFolder(), name = "tavolin_bench_" + std::to_string(bits) + ".bmp";
     std::vector<uint8_t> bytes = PictureBytes(bits);
@@ -146,7 +161,20 @@ static void BM_DecodeBmp(benchmark::State& state)
     FileRemove(folder + name);
     InitEngineState(); // frees the surfaces
 }
-BENCHMARK(BM_DecodeBmp)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->ArgName("bits")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeBmp)->Args({1, -1})->Args({4, -1})->Args({8, -1})->Args({24, -1})
+    ->Args({1, 0})->Args({4, 0})->Args({8, 0})
+    ->ArgNames({"bits", "key"})->Unit(benchmark::kMicrosecond);
+
+// The same through the plain passes, as on a processor without byte shuffles (SSSE3).
+static void BM_DecodeBmpPlain(benchmark::State& state)
+{
+    AllowByteShuffles(false);
+    BM_DecodeBmp(state);
+    AllowByteShuffles(true);
+}
+BENCHMARK(BM_DecodeBmpPlain)->Args({1, -1})->Args({4, -1})->Args({8, -1})
+    ->Args({1, 0})->Args({4, 0})->Args({8, 0})
+    ->ArgNames({"bits", "key"})->Unit(benchmark::kMicrosecond);
 
 // The yardstick: stb_image decoding the same bytes from memory into RGB.
 static void BM_StbImage(benchmark::State& state)
@@ -170,12 +198,16 @@ int main(int argc, char** argv)
     std::vector<BenchRatio> ratios;
     for (const char* bits : {"1", "4", "8", "24"})
         ratios.push_back({std::string("BMP ") + bits + "-bit 240x320 from a file / stb_image from memory",
-                          std::string("BM_DecodeBmp/bits:") + bits, std::string("BM_StbImage/bits:") + bits, 0.5});
+                          std::string("BM_DecodeBmp/bits:") + bits + "/key:-1", std::string("BM_StbImage/bits:") + bits, 0.5});
+    for (const char* bits : {"1", "4", "8"})
+        ratios.push_back({std::string("  the same with a transparent index"), std::string("BM_DecodeBmp/bits:") + bits + "/key:0",
+                          std::string("BM_StbImage/bits:") + bits, 0.5});
     const std::string colour = "BM_Compose/grey:0/rotated:0/textLike:1";
     ratios.push_back({"ComposeScreen + ApplyTextMask / memcpy of the frame", colour, "BM_FrameCopy", 25});
     ratios.push_back({"  the same, random mask / memcpy of the frame", "BM_Compose/grey:0/rotated:0/textLike:0",
                       "BM_FrameCopy", 25});
     ratios.push_back({"rotated / normal display (colour)", "BM_Compose/grey:0/rotated:1/textLike:1", colour, 2});
+    ratios.push_back({"  the same without byte shuffles (SSSE3)", "BM_ComposeRotatedPlain/grey:0/rotated:1/textLike:1", colour, 0});
     ratios.push_back({"grey / colour path (normal display)", "BM_Compose/grey:1/rotated:0/textLike:1", colour, 2});
     ratios.push_back({"grey rotated / colour normal", "BM_Compose/grey:1/rotated:1/textLike:1", colour, 2});
     return RunWithRatios(argc, argv, ratios);

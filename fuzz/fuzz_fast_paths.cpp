@@ -9,6 +9,7 @@
 #include "state/engine_state.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/files.h"
+#include "render/byte_shuffles.h"
 #include "render/composition.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"

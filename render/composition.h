@@ -11,6 +11,3 @@ void FillLookBackBackground();
 void ComposeScreen();
 // Paints the text colour at every ink pixel of textBmp in [left, right) x [top, bottom).
 void ApplyTextMask(Window window, int left, int top, int right, int bottom);
-// Whether the passes may use the processor's byte shuffles where it has them (they do by
-// default); the tests turn them off to hold the plain passes to the same pixels.
-void AllowByteShuffles(bool allow);

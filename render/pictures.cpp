@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "render/palette_rows.h"
 #include "render/surfaces.h"
 #include "state/engine_state.h"
 
@@ -104,16 +105,6 @@ static int64_t RowBytes(const BmpLayout& bmp, int64_t size)
     return std::max<int64_t>(0, (size - bmp.rowsAt) / bmp.height);
 }
 
-static int PaletteIndex(const uint8_t* row, int64_t j, int bits)
-{
-    switch (bits) {
-    case 1: return (row[j >> 3] >> (7 - (j & 7))) & 1;
-    case 2: return (row[j >> 2] >> (6 - 2 * (j & 3))) & 3;
-    case 4: return (j & 1) ? row[j >> 1] & 15 : row[j >> 1] >> 4;
-    default: return row[j];
-    }
-}
-
 // Per-picture lookups, made once: each palette index as a ready surface pixel (blue, green,
 // red and a spare byte, so that one 4-byte store writes it) and as a level; the transparent
 // index (-1: none); and a level for every sum of a 24-bit pixel's channels.
@@ -167,6 +158,7 @@ template <int Bits>
 static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, uint8_t* out)
 {
     if (from >= to) return;
+    if (PaletteRowShuffled(Bits, painter.pixels, painter.key, row, from, to, out)) return;
     if (painter.key >= 0) {
         // A transparent pixel is stored into a sink instead of being branched over:
         // in noisy pictures the branch would be mispredicted half the time.

@@ -12,29 +12,10 @@
 #include <bit>
 #include <cstring>
 
-#include "render/composition.h"
+#include "render/byte_shuffles.h"
 #include "render/dim.h"
 #include "render/ink.h"
 #include "render/surfaces.h"
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TAVOLIN_BYTE_SHUFFLES 1
-#include <tmmintrin.h>
-#endif
-
-static bool byteShufflesAllowed = true;
-
-void AllowByteShuffles(bool allow) { byteShufflesAllowed = allow; }
-
-static bool ByteShuffles()
-{
-#if defined(TAVOLIN_BYTE_SHUFFLES)
-    static const bool present = __builtin_cpu_supports("ssse3");
-    return present && byteShufflesAllowed;
-#else
-    return false;
-#endif
-}
 
 // Logical rows per tile: they become that many neighbouring pixels of each screen row.
 static constexpr int TurnTile = 32;

@@ -12,6 +12,7 @@
 
 #include "state/engine_state.h"
 #include "platform/files.h"
+#include "render/byte_shuffles.h"
 #include "render/composition.h"
 #include "render/pictures.h"
 #include "render/surfaces.h"
@@ -93,7 +94,7 @@ TestBmp RandomBmp(std::mt19937& random, int bits, int width, int height)
 
 // Every depth and both paths, on surfaces whose widths do and do not share rows' fields,
 // at positions that crop each side, with and without a transparent index, in both row
-// forms, and cut short inside the rows.
+// forms, and cut short inside the rows; with the processor's byte shuffles and without.
 TEST_F(FastPaths, DecodingMatchesTheReferenceOnRandomPictures)
 {
     std::mt19937 random(16);
@@ -113,8 +114,12 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnRandomPictures)
                     int x = static_cast<int>(random() % (s.w + 10)) - 5, y = static_cast<int>(random() % (s.h + 10)) - 5;
                     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " depth " << depth << " bits " << bits
                                                     << " round " << round << " at " << x << "," << y);
-                    ExpectSameDecoding(bytes, key, x, y, random);
+                    for (bool shuffles : {true, false}) {
+                        AllowByteShuffles(shuffles);
+                        ExpectSameDecoding(bytes, key, x, y, random);
+                    }
                 }
+    AllowByteShuffles(true);
 }
 
 // Headers and sizes that the fixtures above never write: random bytes over the fields.
@@ -132,7 +137,7 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnDamagedHeaders)
 }
 
 // The public BMP suite, every file on both paths, at places that crop it on each side and
-// with a transparent index.
+// with a transparent index; with the processor's byte shuffles and without.
 TEST_F(FastPaths, DecodingMatchesTheReferenceOnTheSharedBmpSuite)
 {
     namespace fs = std::filesystem;
@@ -149,11 +154,14 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnTheSharedBmpSuite)
             ++files;
             SCOPED_TRACE(entry.path().string());
             for (int depth : {24, 2})
-                for (auto at : {std::pair{5, 7}, std::pair{200, 300}, std::pair{-60, -30}}) {
-                    MakeTestSurfaces(240, 320, depth);
-                    ExpectSameDecoding(bytes, at.first == 5 ? 1 : -1, at.first, at.second, random);
-                }
+                for (auto at : {std::pair{5, 7}, std::pair{200, 300}, std::pair{-60, -30}})
+                    for (bool shuffles : {true, false}) {
+                        MakeTestSurfaces(240, 320, depth);
+                        AllowByteShuffles(shuffles);
+                        ExpectSameDecoding(bytes, at.first == 5 ? 1 : -1, at.first, at.second, random);
+                    }
         }
+    AllowByteShuffles(true);
     EXPECT_GT(files, 0);
 }
 
