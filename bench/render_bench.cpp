@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         ratios.push_back({std::string("BMP ") + bits + "-bit 240x320 from a file / stb_image from memory",
                           std::string("BM_DecodeBmp/bits:") + bits + "/key:-1", std::string("BM_StbImage/bits:") + bits, 0.5});
     for (const char* bits : {"1", "4", "8"})
-        ratios.push_back({std::string("  the same with a transparent index"), std::string("BM_DecodeBmp/bits:") + bits + "/key:0",
+        ratios.push_back({std::string("BMP ") + bits + "-bit with a transparent index / stb_image", std::string("BM_DecodeBmp/bits:") + bits + "/key:0",
                           std::string("BM_StbImage/bits:") + bits, 0.5});
     const std::string colour = "BM_Compose/grey:0/rotated:0/textLike:1";
     ratios.push_back({"ComposeScreen + ApplyTextMask / memcpy of the frame", colour, "BM_FrameCopy", 25});

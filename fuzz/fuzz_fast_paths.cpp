@@ -1,7 +1,7 @@
 // The fast paths of picture decoding and screen composition against the per-pixel
 // reference of tests/pixel_reference.h: any byte that differs is a finding. The first
 // eight bytes choose the geometry, depth, position and modes; the rest is a BMP file and
-// the seed of the surfaces' contents and of whether the composition may use byte shuffles.
+// the seed of the surfaces' contents and of whether the passes may use byte shuffles.
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MakeSurfaces(w, h, pw, ph, random);
     const int key = data[6] & 1 ? data[7] : -1;
     const int x = static_cast<int8_t>(data[3]) / 2, y = static_cast<int8_t>(data[4]) / 2;
+    AllowByteShuffles(random() % 2); // the plain passes as well as the processor's shuffles
     CheckDecoding(std::vector<uint8_t>(data + 8, data + size), key, x, y);
 
     es.displayMode = data[6] >> 1 & 3;
@@ -106,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     es.textColour = es.lookBackTextColour = es.lookBackBackground = {static_cast<int>(random() % 256), 7, 200};
     for (auto& level : es.greyDimMap) level = static_cast<uint8_t>(random() % 4);
     es.greyText = static_cast<int>(random() % 4);
-    AllowByteShuffles(random() % 2); // the plain passes as well as the processor's shuffles
     CheckComposition(static_cast<int>(data[5] % 8) - 4, static_cast<int>(data[7] % 8) - 4, w - data[3] % 8 + 4, h);
     es.baseBits = es.picBuf = es.textBits = nullptr;
     return 0;

@@ -58,9 +58,45 @@ static uint32_t TransposeLevels(uint32_t word)
 // column, made from four layer bytes at once.
 using TurnedLevels = uint8_t[4][TurnTile / 4];
 
+#if defined(TAVOLIN_BYTE_SHUFFLES)
+// A whole tile's levels: the eight words transposed in two vectors, then their bytes
+// sorted into columns by one shuffle each.
+__attribute__((target("ssse3"))) static void TurnTileLevels(const uint8_t* bits, int64_t at, const int64_t* rowAt,
+                                                            TurnedLevels& out)
+{
+    static_assert(TurnTile == 32, "eight words");
+    uint32_t words[8];
+    for (int g = 0; g < 8; ++g) {
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) word = word << 8 | bits[(rowAt[4 * g + i] >> 2) + at];
+        words[g] = word;
+    }
+    __m128i half[2] = {_mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]), static_cast<int>(words[2]),
+                                      static_cast<int>(words[3])),
+                       _mm_setr_epi32(static_cast<int>(words[4]), static_cast<int>(words[5]), static_cast<int>(words[6]),
+                                      static_cast<int>(words[7]))};
+    const __m128i byColumn = _mm_setr_epi8(3, 7, 11, 15, 2, 6, 10, 14, 1, 5, 9, 13, 0, 4, 8, 12);
+    for (__m128i& v : half) { // TransposeLevels on each 32-bit lane
+        __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(v, 6), v), _mm_set1_epi32(0x00CC00CC));
+        v = _mm_xor_si128(v, _mm_xor_si128(t, _mm_slli_epi32(t, 6)));
+        t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(v, 12), v), _mm_set1_epi32(0x0000F0F0));
+        v = _mm_xor_si128(v, _mm_xor_si128(t, _mm_slli_epi32(t, 12)));
+        v = _mm_shuffle_epi8(v, byColumn);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0]), _mm_unpacklo_epi32(half[0], half[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2]), _mm_unpackhi_epi32(half[0], half[1]));
+}
+#else
+static void TurnTileLevels(const uint8_t*, int64_t, const int64_t*, TurnedLevels&) {}
+#endif
+
 static void TurnLevels(const uint8_t* bits, int x, const int64_t* rowAt, int count, TurnedLevels& out)
 {
     const int64_t at = (x & ~3) >> 2;
+    if (count == TurnTile && ByteShuffles()) {
+        TurnTileLevels(bits, at, rowAt, out);
+        return;
+    }
     for (int g = 0; 4 * g + 4 <= count; ++g) {
         uint32_t word = 0;
         for (int i = 0; i < 4; ++i) word = word << 8 | bits[(rowAt[4 * g + i] >> 2) + at];
@@ -239,6 +275,10 @@ static void TurnGreyColumn(const uint8_t* layer, uint8_t* base, int x, int64_t t
     int k = 0;
     if (es.surfaceWidth % 4 == 0) {
         if ((x & 3) == 0) TurnLevels(layer, x, rowAt, count, turned);
+        if (count == TurnTile && (to0 & 3) == 0) { // the tile's screen row is whole bytes
+            std::memcpy(base + (to0 >> 2), turned[x & 3], TurnTile / 4);
+            return;
+        }
         for (; k + 4 <= count; k += 4) {
             const uint8_t v = turned[x & 3][k / 4];
             if (((to0 + k) & 3) == 0) base[(to0 + k) >> 2] = v;
@@ -288,6 +328,20 @@ bool TurnDimmedPicture()
     return true;
 }
 
+// The grey ink of one screen row of a whole tile that starts a byte, by its turned mask
+// bytes, as one word: a field is ink where both its bits are clear.
+static void InkGreyTileRow(uint8_t* to, const uint8_t* levels, uint8_t greyInk)
+{
+    static_assert(TurnTile == 32, "a word of mask bytes");
+    uint64_t mask, old;
+    std::memcpy(&mask, levels, 8);
+    std::memcpy(&old, to, 8);
+    uint64_t ink = ~(mask | mask >> 1) & 0x5555555555555555u; // a bit shifted in from the next byte lands on an odd bit
+    ink |= ink << 1;
+    old = (old & ~ink) | (greyInk * 0x0101010101010101u & ink);
+    std::memcpy(to, &old, 8);
+}
+
 // Four neighbouring screen pixels are four logical rows of one column: their mask levels
 // make one mask byte, blended as the normal display blends (on the grey path when the four
 // share a screen byte). When every row starts a mask byte (a width that is a multiple of
@@ -333,6 +387,10 @@ void InkTurned(int x0, int y0, int x1, int y1, int level, const Rgb& colour)
             if ((x & 3) == 0 || x == x0) TurnLevels(mask, x, rowAt, count, turned);
             if (wholeRows && count == TurnTile) {
                 InkTileRow(base + 3 * to0, turned[x & 3], inkBytes);
+                return 1;
+            }
+            if (grey && count == TurnTile && (to0 & 3) == 0) {
+                InkGreyTileRow(base + (to0 >> 2), turned[x & 3], greyInk);
                 return 1;
             }
             for (; k + 4 <= count; k += 4) inkFour(to0 + k, turned[x & 3][k / 4]);
