@@ -55,6 +55,8 @@ intptr_t SendWindowMessage(Window window, int message, uintptr_t wParam, intptr_
 // Ends the message loop after the current message; the code becomes the exit code.
 void PostQuitMessage(int code);
 bool QuitPosted(int* code);
+// Takes a posted quit back, so that a test may run a story again in the same process.
+void ClearPostedQuit();
 
 // Marks the whole window, or a rectangle of it (right and bottom exclusive), for repainting.
 void InvalidateWindow(Window window);

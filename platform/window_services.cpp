@@ -29,6 +29,12 @@ void PostQuitMessage(int code)
     quitCode = code;
 }
 
+void ClearPostedQuit()
+{
+    quitPosted = false;
+    quitCode = 0;
+}
+
 bool QuitPosted(int* code)
 {
     if (quitPosted && code) *code = quitCode;

@@ -13,7 +13,32 @@
 #include <sys/wait.h>
 
 #include "state/engine_state.h"
+#include "engine/story_problems.h"
+#include "platform/window.h"
+#include "render/byte_shuffles.h"
 #include "render/surfaces.h"
+
+namespace {
+
+// CTest runs each test in a process of its own; run together in one process (the test
+// program started by hand), each test still starts from what a new process would hold.
+class FreshProcessState : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        ClearPostedQuit();
+        ClearShownMessages();
+        TakeStoryProblems();
+        SetMessagePrinting(true);
+        AllowByteShuffles(true);
+    }
+};
+
+const bool freshStateListened = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
+    return true;
+}();
+
+} // namespace
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
 {
