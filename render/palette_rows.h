@@ -15,9 +15,19 @@ inline int PaletteIndex(const uint8_t* row, int64_t j, int bits)
     }
 }
 
+// A palette as the row passes use it, made once a picture: each entry as a ready pixel
+// (blue, green, red and a spare byte, so that one 4-byte store writes it), and the first
+// sixteen entries' channels as three tables.
+struct PaletteLookup {
+    uint32_t pixels[256];
+    uint8_t channels[3][16];
+};
+
+// From 256 palette entries of 4 bytes (blue, green, red, reserved).
+void MakePaletteLookup(const uint8_t* entries, PaletteLookup* lookup);
+
 // Columns [from, to) of a stored row into colour pixels from `out` on, each index through
-// `palette` (blue, green, red and a spare byte) unless it is `key` (-1: none), whose pixels
-// keep what they held. False, with nothing drawn, where the plain pass is the faster or the
-// shuffles are not to be used.
-bool PaletteRowShuffled(int bits, const uint32_t* palette, int key, const uint8_t* row, int64_t from, int64_t to,
+// the palette unless it is `key` (-1: none), whose pixels keep what they held. False, with
+// nothing drawn, where the plain pass is the faster or the shuffles are not to be used.
+bool PaletteRowShuffled(int bits, const PaletteLookup& palette, int key, const uint8_t* row, int64_t from, int64_t to,
                         uint8_t* out);

@@ -105,12 +105,11 @@ static int64_t RowBytes(const BmpLayout& bmp, int64_t size)
     return std::max<int64_t>(0, (size - bmp.rowsAt) / bmp.height);
 }
 
-// Per-picture lookups, made once: each palette index as a ready surface pixel (blue, green,
-// red and a spare byte, so that one 4-byte store writes it) and as a level; the transparent
-// index (-1: none); and a level for every sum of a 24-bit pixel's channels.
+// Per-picture lookups, made once: the palette as ready surface pixels and as levels; the
+// transparent index (-1: none); and a level for every sum of a 24-bit pixel's channels.
 struct RowPainter {
     const BmpLayout* bmp;
-    uint32_t pixels[PaletteEntries];
+    PaletteLookup palette;
     uint8_t levels[PaletteEntries];
     uint8_t sumLevels[3 * 255 + 1];
     int key;
@@ -120,10 +119,10 @@ static void PrepareRowPainter(const BmpLayout& bmp, int key, RowPainter* painter
 {
     painter->bmp = &bmp;
     painter->key = bmp.bits != 24 ? key : -1;
+    MakePaletteLookup(bmp.palette, &painter->palette);
     for (int i = 0; i < PaletteEntries; ++i) {
         const uint8_t* c = bmp.palette + 4 * i;
         painter->levels[i] = static_cast<uint8_t>(GreyLevel(c[2], c[1], c[0]));
-        std::memcpy(&painter->pixels[i], c, 4);
     }
     for (int sum = 0; sum <= 3 * 255; ++sum) painter->sumLevels[sum] = static_cast<uint8_t>(GreyLevel(sum, 0, 0));
 }
@@ -158,22 +157,22 @@ template <int Bits>
 static void PaletteRowColour(const RowPainter& painter, const uint8_t* row, int64_t from, int64_t to, uint8_t* out)
 {
     if (from >= to) return;
-    if (PaletteRowShuffled(Bits, painter.pixels, painter.key, row, from, to, out)) return;
+    if (PaletteRowShuffled(Bits, painter.palette, painter.key, row, from, to, out)) return;
     if (painter.key >= 0) {
         // A transparent pixel is stored into a sink instead of being branched over:
         // in noisy pictures the branch would be mispredicted half the time.
         uint8_t sink[4];
         ForEachIndex<Bits>(row, from, to, [&](int i) {
-            std::memcpy(i != painter.key ? out : sink, &painter.pixels[i], 3);
+            std::memcpy(i != painter.key ? out : sink, &painter.palette.pixels[i], 3);
             out += 3;
         });
         return;
     }
     ForEachIndex<Bits>(row, from, to - 1, [&](int i) {
-        std::memcpy(out, &painter.pixels[i], 4);
+        std::memcpy(out, &painter.palette.pixels[i], 4);
         out += 3;
     });
-    std::memcpy(out, &painter.pixels[PaletteIndex(row, to - 1, Bits)], 3);
+    std::memcpy(out, &painter.palette.pixels[PaletteIndex(row, to - 1, Bits)], 3);
 }
 
 // Palette pixels of columns [from, to) into levels from surface pixel n on; transparent

@@ -108,9 +108,15 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnRandomPictures)
                     MakeTestSurfaces(s.w, s.h, depth);
                     TestBmp bmp = RandomBmp(random, bits, 1 + random() % (s.w + 9), 1 + random() % (s.h + 5));
                     bmp.unaligned = round % 4 == 3 && bmp.width * bits % 8 == 0;
+                    // Index 0, the usual transparent colour, and any other.
+                    const int key = round % 2 == 0 ? -1
+                                    : round % 4 == 1 ? 0
+                                                     : static_cast<int>(random() % (bits <= 8 ? 1 << bits : 256));
+                    if (key >= 0 && round % 3 == 0) // transparent stretches, as round a figure
+                        for (size_t i = 0; i < bmp.pixels.size(); ++i)
+                            if (i & 32) bmp.pixels[i] = static_cast<uint32_t>(key);
                     std::vector<uint8_t> bytes = EncodeTestBmp(bmp);
                     if (round % 3 == 2) bytes.resize(bytes.size() - random() % (bytes.size() / 2));
-                    const int key = round % 2 ? static_cast<int>(random() % (bits <= 8 ? 1 << bits : 256)) : -1;
                     int x = static_cast<int>(random() % (s.w + 10)) - 5, y = static_cast<int>(random() % (s.h + 10)) - 5;
                     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " depth " << depth << " bits " << bits
                                                     << " round " << round << " at " << x << "," << y);
