@@ -3,12 +3,10 @@
 // Every pass gives the pixels the accessors of render/surfaces.h give point by point (the
 // differential test holds them to that). When baseBmp has the logical surface's own
 // geometry (the normal display) they run straight over the bytes, sixteen at a time where
-// the processor allows; the rotated display builds the logical layer and turns it onto
-// the screen in tiles, so that both sides of the copy stay in the cache.
+// the processor allows; the rotated display's passes are render/turned_display's.
 #include "render/composition.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 #if defined(__SSE2__)

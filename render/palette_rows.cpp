@@ -25,35 +25,25 @@ static void KeyedPixel(const uint32_t* palette, int key, int i, uint8_t* out)
 
 #if defined(TAVOLIN_BYTE_SHUFFLES)
 
-// For each byte of sixteen colour pixels (48 bytes, three vectors): the pixel it belongs
-// to, and for each channel the pixel whose byte it is (-1: another channel's).
-struct Spread {
-    int8_t pixel[3][16];
-    int8_t channel[3][3][16];
+// For each byte of sixteen colour pixels and each channel, the pixel whose channel the
+// byte is (-1: another channel's).
+struct ChannelOfByte {
+    int8_t lane[3][3][16]; // [vector][channel][byte]
 };
 
-static constexpr Spread MakeSpread()
-{
-    Spread s{};
-    for (int v = 0; v < 3; ++v)
-        for (int b = 0; b < 16; ++b) {
-            const int at = 16 * v + b;
-            s.pixel[v][b] = static_cast<int8_t>(at / 3);
-            for (int c = 0; c < 3; ++c) s.channel[v][c][b] = static_cast<int8_t>(at % 3 == c ? at / 3 : -1);
-        }
+static constexpr ChannelOfByte channelOfByte = [] {
+    ChannelOfByte s{};
+    for (int at = 0; at < 48; ++at)
+        for (int c = 0; c < 3; ++c) s.lane[at / 16][c][at % 16] = static_cast<int8_t>(at % 3 == c ? at / 3 : -1);
     return s;
-}
-
-static constexpr Spread spread = MakeSpread();
-
-static inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+}();
 
 // The palette indices of columns j .. j + 15 (j a multiple of 16), one a byte.
 template <int Bits>
 __attribute__((target("ssse3"))) static inline __m128i SixteenIndices(const uint8_t* row, int64_t j)
 {
     if constexpr (Bits == 8) {
-        return Load(row + j);
+        return LoadBytes(row + j);
     } else if constexpr (Bits == 4) {
         const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + j / 2));
         const __m128i low = _mm_set1_epi8(0x0F);
@@ -78,9 +68,9 @@ __attribute__((target("ssse3"))) static void TableGroup(const __m128i* tables, _
     const __m128i red = _mm_shuffle_epi8(tables[2], index), clear = _mm_cmpeq_epi8(index, key);
     for (int v = 0; v < 3; ++v) {
         const __m128i pixels = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(blue, Load(spread.channel[v][0])), _mm_shuffle_epi8(green, Load(spread.channel[v][1]))),
-            _mm_shuffle_epi8(red, Load(spread.channel[v][2])));
-        const __m128i keep = _mm_shuffle_epi8(clear, Load(spread.pixel[v]));
+            _mm_or_si128(_mm_shuffle_epi8(blue, LoadBytes(channelOfByte.lane[v][0])), _mm_shuffle_epi8(green, LoadBytes(channelOfByte.lane[v][1]))),
+            _mm_shuffle_epi8(red, LoadBytes(channelOfByte.lane[v][2])));
+        const __m128i keep = _mm_shuffle_epi8(clear, LoadBytes(pixelOfByte.lane[v]));
         auto* p = reinterpret_cast<__m128i*>(out + 16 * v);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(p)), _mm_andnot_si128(keep, pixels)));
     }
@@ -101,7 +91,7 @@ static inline void StoreSixteen(const uint32_t* palette, const uint8_t* index, u
 __attribute__((target("ssse3"))) static void GatedGroup(const uint32_t* palette, __m128i key, const uint8_t* row, int64_t j,
                                                         uint8_t* out)
 {
-    const __m128i clear = _mm_cmpeq_epi8(Load(row + j), key);
+    const __m128i clear = _mm_cmpeq_epi8(LoadBytes(row + j), key);
     const int transparent = _mm_movemask_epi8(clear);
     if (transparent == 0xFFFF) return;
     if (transparent == 0) {
@@ -121,7 +111,7 @@ __attribute__((target("ssse3"))) static void GatedGroup(const uint32_t* palette,
                                _mm_or_si128(_mm_srli_si128(four[1], 4), _mm_slli_si128(four[2], 8)),
                                _mm_or_si128(_mm_srli_si128(four[2], 8), _mm_slli_si128(four[3], 4))};
     for (int v = 0; v < 3; ++v) {
-        const __m128i keep = _mm_shuffle_epi8(clear, Load(spread.pixel[v]));
+        const __m128i keep = _mm_shuffle_epi8(clear, LoadBytes(pixelOfByte.lane[v]));
         auto* p = reinterpret_cast<__m128i*>(out + 16 * v);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(p)), _mm_andnot_si128(keep, pixels[v])));
     }
@@ -132,7 +122,7 @@ __attribute__((target("ssse3"))) static void ShuffledRow(const PaletteLookup& lo
                                                          int64_t from, int64_t to, uint8_t* out)
 {
     const uint32_t* palette = lookup.pixels;
-    const __m128i tables[3] = {Load(lookup.channels[0]), Load(lookup.channels[1]), Load(lookup.channels[2])};
+    const __m128i tables[3] = {LoadBytes(lookup.channels[0]), LoadBytes(lookup.channels[1]), LoadBytes(lookup.channels[2])};
     const __m128i keyLanes = _mm_set1_epi8(static_cast<char>(key));
     int64_t j = from;
     for (; j < to && (j & 15); ++j) KeyedPixel(palette, key, PaletteIndex(row, j, Bits), out + 3 * (j - from));

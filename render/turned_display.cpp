@@ -223,13 +223,9 @@ __attribute__((target("ssse3"))) static void InkTileRow(uint8_t* to, const uint8
         _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(packed, _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3)), fields), zero),
         _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(packed, _mm_setr_epi8(4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7)), fields), zero)};
     if (_mm_movemask_epi8(_mm_or_si128(ink[0], ink[1])) == 0) return;
-    // The pixel of each byte in three 16-byte runs: 48 bytes are 16 pixels.
-    const __m128i byPixel[3] = {_mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
-                                _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
-                                _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
-    for (int c = 0; c < 6; ++c) {
-        const __m128i lanes = _mm_shuffle_epi8(ink[c / 3], byPixel[c % 3]);
-        const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inkBytes + 16 * (c % 3)));
+    for (int c = 0; c < 6; ++c) { // 48 bytes are 16 pixels
+        const __m128i lanes = _mm_shuffle_epi8(ink[c / 3], LoadBytes(pixelOfByte.lane[c % 3]));
+        const __m128i colour = LoadBytes(inkBytes + 16 * (c % 3));
         auto* p = reinterpret_cast<__m128i*>(to + 16 * c);
         const __m128i old = _mm_loadu_si128(p);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(lanes, colour), _mm_andnot_si128(lanes, old)));
