@@ -20,6 +20,7 @@
 #include "scenario/script_check.h"
 #include "scenario/story_text.h"
 #include "scenario/text_scenario.h"
+#include "shell/printable_text.h"
 #include "state/engine_state.h"
 
 static const char CheckUsage[] =
@@ -128,6 +129,23 @@ static void CheckConfig(const std::string& config, const std::string& bytes, con
                                      "line 1 names a graphic list, not a script: lines 1 and 2 look swapped"));
 }
 
+// A compiled file beside the story's text form (X.tvs compiles to X.tvc) plays the story
+// as it was when compiled: older than any file it is made from, it is out of date.
+static void CheckCompiledAge(const std::string& config, const std::vector<std::string>& sources, Problems* problems)
+{
+    std::string compiled = config.substr(0, config.size() - 3) + "tvc";
+    int64_t compiledAt = 0, changedAt = 0;
+    if (!FileChangedAt(compiled, &compiledAt)) return;
+    for (const std::string& source : sources)
+        if (FileChangedAt(source, &changedAt) && changedAt > compiledAt) {
+            std::string name = source.substr(source.find_last_of('/') + 1);
+            AddProblem(problems, Finding(compiled, 0, 0, true,
+                                         "older than " + name + ", which it is compiled from: it plays the story as it was",
+                                         "compile it again: tavolin --compile " + ShellWord(config)));
+            return;
+        }
+}
+
 static void CheckTextStory(const std::string& config, Problems* problems)
 {
     std::string configBytes = ReadBytes(config);
@@ -152,6 +170,10 @@ static void CheckTextStory(const std::string& config, Problems* problems)
     CheckPictures(listPath, lineOf, es.surfaceWidth, es.surfaceHeight, problems);
     CheckScript(scriptPath, scriptBytes, setDefined, problems);
     CheckLayout(scriptPath, problems);
+    std::vector<std::string> sources = {config, scriptPath, listPath};
+    for (int i = 0; i < PictureSlots; ++i)
+        if (es.pictureName[i][0]) sources.push_back(StoryFilePath(es.pictureName[i]));
+    CheckCompiledAge(config, sources, problems);
 }
 
 static void CheckCompiledStory(const std::string& path, Problems* problems)
@@ -192,13 +214,19 @@ static void CheckStory(const std::string& path, Problems* problems)
     CheckSaveFile(problems);
 }
 
-// Every story of a folder; the player would ask which one to play.
-static std::vector<std::string> StoriesAt(const std::string& path)
+// Every story of a folder; the player would ask which one to play. None, with the
+// system's reason, when the folder cannot be read.
+static std::vector<std::string> StoriesAt(const std::string& path, Problems* problems)
 {
     if (!IsFolder(path)) return {path};
     std::string folder = path.back() == '/' ? path : path + "/";
     std::vector<std::string> names, stories;
-    ListFolder(folder, &names);
+    if (!ListFolder(folder, &names)) {
+        std::string reason = FolderListError(folder);
+        AddProblem(problems, Finding(folder, 0, 0, false,
+                                     "the folder cannot be read: " + (reason.empty() ? "it could not be listed" : reason)));
+        return {};
+    }
     for (const std::string& name : names) {
         std::string suffix = name.size() > 4 ? name.substr(name.size() - 4) : "";
         std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
@@ -236,7 +264,8 @@ static void PrintFindings(const Problems& problems, bool json)
 {
     if (!json) {
         for (const Problem& p : problems)
-            std::printf("%s: %s: %s\n", Location(p).c_str(), p.warning ? "warning" : "error", Message(p).c_str());
+            std::printf("%s: %s: %s\n", PrintableText(Location(p)).c_str(), p.warning ? "warning" : "error",
+                        PrintableText(Message(p)).c_str());
         return;
     }
     std::printf("[");
@@ -254,7 +283,7 @@ int CheckTool(int argc, char** argv)
     CheckSettings s;
     std::string error;
     if (!ParseCheckSettings(argc, argv, &s, &error)) {
-        std::fprintf(stderr, "tavolin check: %s (see tavolin check --help)\n", error.c_str());
+        std::fprintf(stderr, "tavolin check: %s (see tavolin check --help)\n", PrintableText(error).c_str());
         return 2;
     }
     if (s.help) {
@@ -264,7 +293,7 @@ int CheckTool(int argc, char** argv)
     if (!s.font.empty()) SetTextFontFile(s.font);
     InstallFrontEnd(HeadlessFrontEnd());
     Problems problems;
-    for (const std::string& story : StoriesAt(s.path)) CheckStory(story, &problems);
+    for (const std::string& story : StoriesAt(s.path, &problems)) CheckStory(story, &problems);
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line != b.line ? a.line < b.line : a.column < b.column;
     });
