@@ -115,6 +115,16 @@ TEST(CheckFaults, TransparencyOfA24BitPictureIsAWarning)
     }
 }
 
+// A file name with terminal controls in it is printed escaped.
+TEST(CheckFaults, ControlCharactersInNamesAreEscaped)
+{
+    ScenarioFolder folder;
+    TavolinRun run = CheckStory(folder, {{"g.lst", Lines({"#00 a\x1b]0;title\a.bmp,0,0", "%01 0", "*"})}});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out.find_first_of("\x1b\a"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("a\\x1B]0;title\\x07.bmp does not open"), std::string::npos) << run.out;
+}
+
 // A compiled file older than any file it is made from plays the story as it was.
 TEST(CheckFaults, ACompiledFileOlderThanItsSourcesIsAWarning)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scenario/compiled_reader.h"
+#include "shell/printable_text.h"
 
 namespace {
 
@@ -204,6 +205,26 @@ TEST_F(ExtractSafety, RefusalsSayTheRealReason)
     EXPECT_EQ(config.code, 2);
     EXPECT_NE(config.err.find("is a story's config file, not a compiled one"), std::string::npos) << config.err;
     EXPECT_EQ(std::count(config.err.begin(), config.err.end(), '\n'), 1) << config.err;
+}
+
+// Terminal controls never pass, in any encoding a terminal acts on; text passes as it is.
+TEST(PrintableText, EscapesControlsAndBytesThatAreNotUtf8)
+{
+    const char* cases[][2] = {
+        {"plain/path with spaces.tvc", "plain/path with spaces.tvc"},
+        {"\xe7\x89\xa9\xe8\xaa\x9e/story.tvc", "\xe7\x89\xa9\xe8\xaa\x9e/story.tvc"}, // Japanese in UTF-8
+        {"a\x1b[2Jb", "a\\x1B[2Jb"},                                          // ESC
+        {"tab\there\nnext\r", "tab\\x09here\\x0Anext\\x0D"},
+        {"del\x7f", "del\\x7F"},
+        {"csi\xc2\x9b" "31m", "csi\\xC2\\x9B31m"},                          // C1 CSI as UTF-8
+        {"nbsp\xc2\xa0ok", "nbsp\xc2\xa0ok"},                                 // U+00A0 is text
+        {"sjis\x82\xa0", "sjis\\x82\\xA0"},                                   // not UTF-8
+        {"cut\xe7\x89", "cut\\xE7\\x89"},
+    };
+    for (auto& c : cases) EXPECT_EQ(PrintableText(c[0]), c[1]) << c[0];
+    EXPECT_EQ(ShellWord("a/b.tvs"), "a/b.tvs");
+    EXPECT_EQ(ShellWord("it's here"), "'it'\\''s here'");
+    EXPECT_EQ(ShellWord(""), "''");
 }
 
 } // namespace
