@@ -252,10 +252,17 @@ static int LineOf(const ScriptWalk& w, int pos)
                                 w.lineFeeds.begin());
 }
 
-static int NextLineAt(const ScriptWalk& w, int pos)
+// Where the line at `pos` ends (its CR LF, or the end of the script).
+static int LineEndAt(const ScriptWalk& w, int pos)
 {
     size_t end = w.bytes.find("\r\n", static_cast<size_t>(pos));
-    return end == std::string::npos ? static_cast<int>(w.bytes.size()) : static_cast<int>(end) + 2;
+    return end == std::string::npos ? static_cast<int>(w.bytes.size()) : static_cast<int>(end);
+}
+
+static int NextLineAt(const ScriptWalk& w, int pos)
+{
+    int end = LineEndAt(w, pos);
+    return end < static_cast<int>(w.bytes.size()) ? end + 2 : end;
 }
 
 // The flow after the line at `pos`; *to gets the next position. A line that may stop the
@@ -264,8 +271,9 @@ static int NextLineAt(const ScriptWalk& w, int pos)
 static Flow FlowAt(const ScriptWalk& w, int pos, int* to)
 {
     const std::string& b = w.bytes;
-    auto at = [&](int i) { return pos + i < static_cast<int>(b.size()) && b[pos + i] != '\r' ? b[pos + i] : '\0'; };
     *to = NextLineAt(w, pos);
+    int lineEnd = LineEndAt(w, pos);
+    auto at = [&](int i) { return pos + i < lineEnd ? b[pos + i] : '\0'; }; // past the line: its end
     if (pos >= static_cast<int>(b.size())) return Flow::Stops;
     if (at(0) != '%') return Flow::Next;
     switch (at(1)) {

@@ -92,9 +92,9 @@ static bool CheckOutputs(const std::string& folder, const std::vector<OutputFile
     return errors->size() == before;
 }
 
-// Each file created new, never through a link; on any failure the files made so far
-// (and the folder, if it was made here) are removed again.
-static bool CreateOutputs(const std::string& folder, bool madeFolder, const std::vector<OutputFile>& outputs,
+// Each file created new, never through a link; on any failure the files made so far are
+// removed again.
+static bool CreateOutputs(const std::string& folder, const std::vector<OutputFile>& outputs,
                           std::vector<std::string>* errors)
 {
     std::vector<std::string> made;
@@ -107,7 +107,6 @@ static bool CreateOutputs(const std::string& folder, bool madeFolder, const std:
         if (FileClose(file) && written) continue;
         errors->push_back(path + ": error: cannot be written: " + reason);
         for (const std::string& done : made) FileRemove(done);
-        if (madeFolder) RemoveEmptyFolder(folder);
         return false;
     }
     return true;
@@ -148,8 +147,9 @@ static int WriteOutputs(const std::string& folder, const std::vector<OutputFile>
         errors->push_back(folder + ": error: cannot make this folder: " + LastOpenError());
         return 1;
     }
-    if (force) return ReplaceOutputs(folder, outputs, errors) ? 0 : 1;
-    return CreateOutputs(folder, madeFolder, outputs, errors) ? 0 : 1;
+    bool written = force ? ReplaceOutputs(folder, outputs, errors) : CreateOutputs(folder, outputs, errors);
+    if (!written && madeFolder) RemoveEmptyFolder(folder);
+    return written ? 0 : 1;
 }
 
 static const uint8_t* TextBytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
