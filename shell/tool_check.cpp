@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,19 +147,28 @@ static void CheckCompiledAge(const std::string& config, const std::vector<std::s
         }
 }
 
+// The paths of the script and the graphic list that a config file names; false when it
+// names fewer than two.
+static bool ConfigNames(const std::string& configBytes, std::string* scriptPath, std::string* listPath)
+{
+    std::vector<StoryLine> lines;
+    for (const StoryLine& line : SplitStoryLines(configBytes))
+        if (!line.bytes.empty()) lines.push_back(line);
+    if (lines.size() < 2) return false;
+    char16_t units[NameUnits];
+    DeviceToUtf16(lines[0].bytes.data(), static_cast<int>(lines[0].bytes.size()), units, NameUnits);
+    *scriptPath = StoryFilePath(units);
+    DeviceToUtf16(lines[1].bytes.data(), static_cast<int>(lines[1].bytes.size()), units, NameUnits);
+    *listPath = StoryFilePath(units);
+    return true;
+}
+
 static void CheckTextStory(const std::string& config, Problems* problems)
 {
     std::string configBytes = ReadBytes(config);
     CheckStoryText(config, configBytes, problems);
-    std::vector<StoryLine> lines;
-    for (const StoryLine& line : SplitStoryLines(configBytes))
-        if (!line.bytes.empty()) lines.push_back(line);
-    if (lines.size() < 2) return; // CR alone ends the loader's lines; the line-end finding says so
-    char16_t units[NameUnits];
-    DeviceToUtf16(lines[0].bytes.data(), static_cast<int>(lines[0].bytes.size()), units, NameUnits);
-    std::string scriptPath = StoryFilePath(units);
-    DeviceToUtf16(lines[1].bytes.data(), static_cast<int>(lines[1].bytes.size()), units, NameUnits);
-    std::string listPath = StoryFilePath(units);
+    std::string scriptPath, listPath;
+    if (!ConfigNames(configBytes, &scriptPath, &listPath)) return; // CR alone ends the loader's lines; the line-end finding says so
     std::string scriptBytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     std::string listBytes = ReadBytes(listPath);
     CheckConfig(config, configBytes, scriptBytes, problems);
@@ -190,6 +200,14 @@ static void CheckCompiledStory(const std::string& path, Problems* problems)
     CheckStoryText(script, bytes, problems);
     CheckScript(script, bytes, setDefined, problems);
     CheckLayout(script, problems);
+    // Its text form beside it (X.tvs or X.TVS), when there is one.
+    for (const char* suffix : {"tvs", "TVS"}) {
+        std::string config = path.substr(0, path.size() - 3) + suffix, scriptPath, listPath;
+        if (!FileExists(config) || IsFolder(config)) continue;
+        if (ConfigNames(ReadBytes(config), &scriptPath, &listPath))
+            CheckCompiledAge(config, {config, scriptPath, listPath}, problems);
+        break;
+    }
 }
 
 // One story file, loaded as the player loads it.
@@ -297,6 +315,13 @@ int CheckTool(int argc, char** argv)
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line != b.line ? a.line < b.line : a.column < b.column;
     });
+    // A story's text and compiled forms may find the same thing (a stale compiled file): once.
+    std::set<std::string> seen;
+    problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                  [&](const Problem& p) {
+                                      return !seen.insert(Location(p) + '\n' + p.reason + '\n' + p.hint).second;
+                                  }),
+                   problems.end());
     PrintFindings(problems, s.json);
     bool errors = std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return !p.warning; });
     return errors ? 1 : 0;

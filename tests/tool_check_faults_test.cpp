@@ -139,10 +139,16 @@ TEST(CheckFaults, ACompiledFileOlderThanItsSourcesIsAWarning)
         EXPECT_EQ(run.code, 0) << run.out << run.err;
         std::string expected = folder.path + "story.tvc: warning: older than " + changed + ", which it is compiled from";
         if (*changed) {
-            EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+            size_t at = run.out.find(expected);
+            EXPECT_NE(at, std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find(expected, at + 1), std::string::npos) << "said once:\n" << run.out;
         } else {
             EXPECT_EQ(run.out, "");
         }
+        // Checked alone, the compiled file looks for its text form beside it (pictures apart).
+        TavolinRun alone = RunTavolin("check " + ShellQuoted(folder.path + "story.tvc"));
+        bool stale = *changed && std::string(changed) != "a.bmp";
+        EXPECT_EQ(alone.out.find(expected) != std::string::npos, stale) << alone.out;
     }
 }
 
