@@ -169,6 +169,15 @@ TEST(CheckFaults, AFolderThatCannotBeReadIsAnErrorWithTheSystemsReason)
     std::string root = MakeTempFolder();
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     std::string story = root + "story";
+    if (geteuid() == 0) {
+        std::string reader = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        std::string reach = reader + "test -d " + ShellQuoted(root) + " && " + reader + ShellQuoted(TAVOLIN_BINARY) +
+                            " --version >/dev/null 2>&1";
+        if (std::system(reach.c_str()) != 0) {
+            RemoveFolder(root);
+            GTEST_SKIP() << "user nobody cannot reach " << root << " or the built player";
+        }
+    }
     fs::create_directory(story);
     WriteBytes(story + "/story.tvs", "s.txt\r\ng.lst\r\n240,320\r\n3\r\n");
     fs::permissions(story, fs::perms::none);
