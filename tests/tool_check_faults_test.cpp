@@ -245,4 +245,30 @@ TEST(CheckFaults, TheCheckerAndTheDecoderAgreeOnWhatIsDrawn)
     }
 }
 
+// The same over the public BMP suite, when it is there: a picture the checker passes is
+// one the decoder draws, and one the decoder leaves out always has the checker's reason.
+TEST(CheckFaults, TheCheckerAndTheDecoderAgreeOverTheSharedBmpSuite)
+{
+    fs::path suite = fs::path(TAVOLIN_SOURCE_DIR) / ".." / "shared" / "bmp";
+    if (const char* other = std::getenv("TAVOLIN_BMP_SUITE")) suite = other;
+    if (!fs::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
+    MakeTestSurfaces(240, 320, 24);
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(suite)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
+        std::string bytes = ReadBytes(entry.path());
+        ByteReader source{&bytes, static_cast<int64_t>(bytes.size()), ReadString};
+        BmpOutcome outcome = DecodeBmp(source, 0, 0, -1);
+        BmpFacts facts = ReadBmpFacts(source);
+        if (facts.drawn) {
+            EXPECT_EQ(outcome, BmpDrawn) << entry.path();
+        }
+        if (outcome != BmpDrawn) {
+            EXPECT_FALSE(facts.drawn || facts.reason.empty()) << entry.path();
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
 } // namespace
