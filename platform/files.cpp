@@ -172,3 +172,34 @@ std::string ExecutableFolder()
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
+
+std::string FolderListError(const std::string& folder)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::strerror(errno);
+    closedir(dir);
+    return "";
+}
+
+bool EntryExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool MakeFolderSaying(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    SetLastOpenError(std::strerror(errno));
+    return false;
+}
+
+bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+bool FileChangedAt(const std::string& path, int64_t* nanoseconds)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}

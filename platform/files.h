@@ -54,3 +54,16 @@ bool MakeFolder(const std::string& path);
 
 // Folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();
+
+// For the tools, which must say why and must not follow links they did not make:
+// Why `folder` cannot be listed, as the system says it ("Permission denied"); empty when it can.
+std::string FolderListError(const std::string& folder);
+// True when anything of that name exists, a link (even one pointing nowhere) included.
+bool EntryExists(const std::string& path);
+// MakeFolder, with LastOpenError() saying why it failed ("File name too long").
+bool MakeFolderSaying(const std::string& path);
+// Removes an empty folder; false when it is not one or cannot be removed.
+bool RemoveEmptyFolder(const std::string& path);
+// When the file (followed through links) was last changed, in nanoseconds since 1970;
+// false when it cannot be told.
+bool FileChangedAt(const std::string& path, int64_t* nanoseconds);

@@ -29,15 +29,6 @@ struct BmpReader {
     int64_t pos;
 };
 
-// What the headers say, once checked.
-struct BmpLayout {
-    int64_t width, height;
-    int bits;
-    int64_t rowsAt;   // offset of the first pixel row
-    int64_t rowBytes; // stored length of one row
-    const uint8_t* palette;
-};
-
 
 static int64_t ReadSome(BmpReader* reader, void* buffer, int64_t count)
 {
@@ -278,16 +269,29 @@ static void PaintRows(BmpReader* reader, const BmpLayout& bmp, int key, int x, i
     }
 }
 
+static BmpOutcome Judge(BmpReader* reader, BmpLayout* bmp)
+{
+    *bmp = BmpLayout{};
+    if (!reader->source->readAt) return BmpNothing;
+    if (!ReadHeaders(reader, bmp)) return BmpRefused;
+    if (bmp->bits != 1 && bmp->bits != 2 && bmp->bits != 4 && bmp->bits != 8 && bmp->bits != 24)
+        return BmpDepthNotDrawn;
+    bmp->rowBytes = RowBytes(*bmp, reader->size);
+    return bmp->rowBytes > 0 ? BmpDrawn : BmpNothing;
+}
+
+BmpOutcome JudgeBmp(const ByteReader& source, BmpLayout* layout)
+{
+    BmpReader reader{&source, std::max<int64_t>(0, source.size), 0};
+    return Judge(&reader, layout);
+}
+
 BmpOutcome DecodeBmp(const ByteReader& source, int x, int y, int key)
 {
     if (!source.readAt || !es.picBuf || es.surfaceWidth <= 0 || es.surfaceHeight <= 0) return BmpNothing;
     BmpReader reader{&source, std::max<int64_t>(0, source.size), 0};
-    BmpLayout bmp{};
-    if (!ReadHeaders(&reader, &bmp)) return BmpRefused;
-    if (bmp.bits != 1 && bmp.bits != 2 && bmp.bits != 4 && bmp.bits != 8 && bmp.bits != 24)
-        return BmpDepthNotDrawn;
-    bmp.rowBytes = RowBytes(bmp, reader.size);
-    if (bmp.rowBytes <= 0) return BmpNothing;
-    PaintRows(&reader, bmp, key, x, y);
-    return BmpDrawn;
+    BmpLayout bmp;
+    BmpOutcome outcome = Judge(&reader, &bmp);
+    if (outcome == BmpDrawn) PaintRows(&reader, bmp, key, x, y);
+    return outcome;
 }

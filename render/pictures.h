@@ -18,6 +18,20 @@ enum BmpOutcome {
     BmpNothing,       // nothing to draw (no rows, no surface)
 };
 
+// What the headers say, once checked: what DecodeBmp draws from.
+struct BmpLayout {
+    int64_t width, height;
+    int bits;
+    int64_t rowsAt;   // offset of the first pixel row
+    int64_t rowBytes; // stored length of one row; 0 when nothing can be drawn
+    const uint8_t* palette;
+};
+
 // Decodes the BMP that `source` holds into picBuf with its top-left at x, y. `key` is the
 // transparent palette index, or -1. Reads only the source's own bytes.
 BmpOutcome DecodeBmp(const ByteReader& source, int x, int y, int key);
+
+// The one decision of what DecodeBmp makes of `source`, drawing nothing: BmpDrawn when it
+// draws rows (on a surface large enough), otherwise why not; the story checker asks it.
+// Reads the headers into the info area as decoding does.
+BmpOutcome JudgeBmp(const ByteReader& source, BmpLayout* layout);

@@ -2,6 +2,7 @@
 // grammar run backwards, value by value.
 #include "scenario/extracted_scenario.h"
 
+#include <algorithm>
 #include <cstdio>
 
 static void AddUnspelled(const std::string& path, const std::string& reason, Problems* problems)
@@ -82,11 +83,11 @@ static std::string ComposeConfig(const CompiledContents& c, const std::string& p
 
 // "#NN name,x,y" keeps the loader's start values (no transparency, index 255); ",t" sets
 // the flag and the index together.
-static std::string PictureLine(int index, const CompiledPicture& p)
+static std::string PictureLine(int index, const CompiledPicture& p, const std::string& file)
 {
     char head[8];
     std::snprintf(head, sizeof head, "#%02d ", index);
-    std::string line = head + ExtractedPictureName(index) + "," + std::to_string(p.x) + "," + std::to_string(p.y);
+    std::string line = head + file + "," + std::to_string(p.x) + "," + std::to_string(p.y);
     if (p.transparent) line += "," + std::to_string(p.keyIndex);
     return line + "\r\n";
 }
@@ -106,14 +107,51 @@ static std::string SetLine(int index, const uint8_t* entries)
     return line + "\r\n";
 }
 
+// Each readable record gets one file, in the order of the records in the compiled file:
+// an index sharing a record names its file; one whose bytes overlap a record already
+// taken gets none, since hostile offsets could otherwise make every index copy most of
+// the file. fileOf[i] is left empty for an index without a file.
+static void AssignPictureFiles(const CompiledContents& c, const std::string& path, ExtractedScenario* out,
+                               std::string fileOf[PictureSlots], Problems* problems)
+{
+    std::vector<int> order;
+    for (int i = 0; i < PictureSlots; ++i)
+        if (c.picture[i].readable) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return c.picture[a].offset < c.picture[b].offset; });
+    int taken = -1;  // the index whose record was written last
+    int64_t end = 0; // where that record ends
+    for (int i : order) {
+        const CompiledPicture& p = c.picture[i];
+        if (taken >= 0 && p.offset == c.picture[taken].offset) {
+            fileOf[i] = fileOf[taken];
+        } else if (taken >= 0 && p.offset < end) {
+            AddProblem(problems, {u"", u"", path, 0,
+                                  "picture " + std::to_string(i) + "'s record at offset " + std::to_string(p.offset) +
+                                      " overlaps picture " + std::to_string(taken) + "'s (offsets " +
+                                      std::to_string(c.picture[taken].offset) + " to " + std::to_string(end) +
+                                      "): left out, so that the pictures written never outgrow the file",
+                                  "the player's compiler never writes this"});
+        } else {
+            taken = i;
+            end = p.bmpAt + p.bmpSize;
+            fileOf[i] = ExtractedPictureName(i);
+            out->pictures.push_back({fileOf[i], p.bmpAt, p.bmpSize});
+        }
+    }
+}
+
 void ComposeTextScenario(const CompiledContents& contents, const std::string& path, ExtractedScenario* out,
                          Problems* problems)
 {
     out->config = ComposeConfig(contents, path, problems);
+    out->pictures.clear();
+    std::string fileOf[PictureSlots];
+    AssignPictureFiles(contents, path, out, fileOf, problems);
     std::string& list = out->graphicList;
     list = "// pictures: #index file,x,y[,transparent palette index]\r\n";
     for (int i = 0; i < PictureSlots; ++i)
-        if (contents.picture[i].readable) list += PictureLine(i, contents.picture[i]);
+        if (!fileOf[i].empty()) list += PictureLine(i, contents.picture[i], fileOf[i]);
     list += "// graphic sets: %index and up to four pictures (255: none)\r\n";
     for (int s = 0; s < GraphicSetSlots; ++s) list += SetLine(s, contents.graphicSet[s]);
     list += "*\r\n";

@@ -12,14 +12,23 @@ constexpr const char* ExtractedScriptName = "script.txt";
 constexpr const char* ExtractedListName = "graphics.lst";
 std::string ExtractedPictureName(int index); // "pic05.bmp"
 
+// One BMP file to write: a stored record's BMP bytes, inside the compiled file.
+struct ExtractedPicture {
+    std::string name; // its file name in the folder
+    int64_t bmpAt = 0, bmpSize = 0;
+};
+
 struct ExtractedScenario {
     std::string config;      // the .tvs file's bytes
     std::string graphicList; // the graphic list's bytes
+    std::vector<ExtractedPicture> pictures; // each stored record once, named by its first index
 };
 
 // Composes both files. A display size or level that no config line gives comes back as a
 // problem without a caption (about `path`, the compiled file), written as near as it goes.
-// Pictures whose record is not readable get no line.
+// Pictures whose record is not readable get no line. Indices that share one record share
+// its file, and a record overlapping one already taken is left out (with a problem), so
+// the pictures never add up to more bytes than the compiled file holds.
 void ComposeTextScenario(const CompiledContents& contents, const std::string& path, ExtractedScenario* out,
                          Problems* problems);
 

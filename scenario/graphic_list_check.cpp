@@ -85,6 +85,10 @@ static void CheckPicture(int index, const std::string& file, int line, int width
         AddProblem(problems, Finding(file, line, 0, false, name + ": " + facts.reason));
         return;
     }
+    if (facts.bits == 24 && es.pictureTransparent[index])
+        AddProblem(problems, Finding(file, line, 0, true, name + " is a 24-bit picture: its transparent index " +
+                                     std::to_string(es.pictureKeyIndex[index]) +
+                                     " is not used, since only palette pictures have transparency; every pixel is drawn"));
     int64_t right = source.x + facts.width, bottom = source.y + facts.height;
     if (right > width || bottom > height)
         AddProblem(problems, Finding(file, line, 0, true, name + " (" + std::to_string(facts.width) + "x" +

@@ -2,6 +2,7 @@
 // units while the line is ASCII, as commands are); a label is any three bytes.
 #include "scenario/script_check.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -232,6 +233,99 @@ static void CheckEnd(ScriptFacts* f)
         "end the story with %z (start again) or a jump");
 }
 
+namespace {
+// Where the run goes after the line at a position, as the interpreter takes it.
+enum class Flow { Next, Jump, Stops };
+
+// The script's bytes as the interpreter walks them: lines end at CR LF, and a jump lands
+// after the first "%tLBL" anywhere in the bytes, seven bytes on.
+struct ScriptWalk {
+    const std::string& bytes;
+    std::map<std::string, int> landing; // label -> where a jump to it resumes
+    std::vector<size_t> lineFeeds;      // for line numbers
+};
+} // namespace
+
+static int LineOf(const ScriptWalk& w, int pos)
+{
+    return 1 + static_cast<int>(std::lower_bound(w.lineFeeds.begin(), w.lineFeeds.end(), static_cast<size_t>(pos)) -
+                                w.lineFeeds.begin());
+}
+
+// Where the line at `pos` ends (its CR LF, or the end of the script).
+static int LineEndAt(const ScriptWalk& w, int pos)
+{
+    size_t end = w.bytes.find("\r\n", static_cast<size_t>(pos));
+    return end == std::string::npos ? static_cast<int>(w.bytes.size()) : static_cast<int>(end);
+}
+
+static int NextLineAt(const ScriptWalk& w, int pos)
+{
+    int end = LineEndAt(w, pos);
+    return end < static_cast<int>(w.bytes.size()) ? end + 2 : end;
+}
+
+// The flow after the line at `pos`; *to gets the next position. A line that may stop the
+// run counts as a stop: %g of a set is one under display mode 0, and %jv goes where the
+// variables say, which only play knows.
+static Flow FlowAt(const ScriptWalk& w, int pos, int* to)
+{
+    const std::string& b = w.bytes;
+    *to = NextLineAt(w, pos);
+    int lineEnd = LineEndAt(w, pos);
+    auto at = [&](int i) { return pos + i < lineEnd ? b[pos + i] : '\0'; }; // past the line: its end
+    if (pos >= static_cast<int>(b.size())) return Flow::Stops;
+    if (at(0) != '%') return Flow::Next;
+    switch (at(1)) {
+    case 'n': case 'w': case 'z': return Flow::Stops;
+    case 'g': return at(2) == 'c' || (at(2) == '0' && at(3) == '0') ? Flow::Next : Flow::Stops;
+    case 'j': break;
+    default: return Flow::Next;
+    }
+    if (at(2) == 's' || at(2) == 'v') return IsDigit(at(3)) ? Flow::Stops : Flow::Next;
+    if (at(2) != 't') return Flow::Next;
+    std::string label = {at(3), at(4), at(5)};
+    for (char c : label)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return Flow::Stops; // never found: the run ends
+    auto found = w.landing.find(label);
+    if (found == w.landing.end()) return Flow::Stops;
+    *to = found->second;
+    return Flow::Jump;
+}
+
+// Lines that always run on and jump back to where they began go round for ever: play
+// stops the story there with "Script loops without stopping". Each position is walked
+// once, so the whole script costs one pass.
+static void CheckLoops(ScriptFacts* f, const std::string& bytes)
+{
+    ScriptWalk w{bytes, {}, {}};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') w.lineFeeds.push_back(i);
+        if (i + 5 <= bytes.size() && bytes[i] == '%' && bytes[i + 1] == 't')
+            w.landing.emplace(bytes.substr(i + 2, 3), static_cast<int>(std::min(i + 7, bytes.size())));
+    }
+    std::vector<uint8_t> state(bytes.size() + 1, 0); // 0 not seen, 1 on the walk, 2 done
+    for (int start = 0; start < static_cast<int>(bytes.size()); start = NextLineAt(w, start)) {
+        std::vector<int> walk;
+        for (int pos = start, to = 0; state[pos] == 0; pos = to) {
+            state[pos] = 1;
+            walk.push_back(pos);
+            if (FlowAt(w, pos, &to) == Flow::Stops) break;
+            if (state[to] != 1) continue;
+            auto first = std::find(walk.begin(), walk.end(), to);
+            int from = LineOf(w, *std::min_element(first, walk.end())), last = LineOf(w, *std::max_element(first, walk.end()));
+            Add(f, LineOf(w, pos), 1, false,
+                "the script jumps round a loop with no stop (%w, %n or %js) in it: " +
+                    (from == last ? "line " + std::to_string(from) + " repeats"
+                                  : "lines " + std::to_string(from) + " to " + std::to_string(last) + " repeat") +
+                    " for ever",
+                "play stops the story here with \"Script loops without stopping\"");
+            break;
+        }
+        for (int pos : walk) state[pos] = 2;
+    }
+}
+
 void CheckScript(const std::string& file, const std::string& bytes, const bool setDefined[100], Problems* problems)
 {
     ScriptFacts facts;
@@ -243,4 +337,5 @@ void CheckScript(const std::string& file, const std::string& bytes, const bool s
     for (const StoryLine& line : SplitStoryLines(bytes)) CheckLine(&facts, line, setDefined);
     CheckReferences(&facts);
     CheckEnd(&facts);
+    CheckLoops(&facts, bytes);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "scenario/script_check.h"
 #include "scenario/story_text.h"
 #include "scenario/text_scenario.h"
+#include "shell/printable_text.h"
 #include "state/engine_state.h"
 
 static const char CheckUsage[] =
@@ -128,19 +130,45 @@ static void CheckConfig(const std::string& config, const std::string& bytes, con
                                      "line 1 names a graphic list, not a script: lines 1 and 2 look swapped"));
 }
 
+// A compiled file beside the story's text form (X.tvs compiles to X.tvc) plays the story
+// as it was when compiled: older than any file it is made from, it is out of date.
+static void CheckCompiledAge(const std::string& config, const std::vector<std::string>& sources, Problems* problems)
+{
+    std::string compiled = config.substr(0, config.size() - 3) + "tvc";
+    int64_t compiledAt = 0, changedAt = 0;
+    if (!FileChangedAt(compiled, &compiledAt)) return;
+    for (const std::string& source : sources)
+        if (FileChangedAt(source, &changedAt) && changedAt > compiledAt) {
+            std::string name = source.substr(source.find_last_of('/') + 1);
+            AddProblem(problems, Finding(compiled, 0, 0, true,
+                                         "older than " + name + ", which it is compiled from: it plays the story as it was",
+                                         "compile it again: tavolin --compile " + ShellWord(config)));
+            return;
+        }
+}
+
+// The paths of the script and the graphic list that a config file names; false when it
+// names fewer than two.
+static bool ConfigNames(const std::string& configBytes, std::string* scriptPath, std::string* listPath)
+{
+    std::vector<StoryLine> lines;
+    for (const StoryLine& line : SplitStoryLines(configBytes))
+        if (!line.bytes.empty()) lines.push_back(line);
+    if (lines.size() < 2) return false;
+    char16_t units[NameUnits];
+    DeviceToUtf16(lines[0].bytes.data(), static_cast<int>(lines[0].bytes.size()), units, NameUnits);
+    *scriptPath = StoryFilePath(units);
+    DeviceToUtf16(lines[1].bytes.data(), static_cast<int>(lines[1].bytes.size()), units, NameUnits);
+    *listPath = StoryFilePath(units);
+    return true;
+}
+
 static void CheckTextStory(const std::string& config, Problems* problems)
 {
     std::string configBytes = ReadBytes(config);
     CheckStoryText(config, configBytes, problems);
-    std::vector<StoryLine> lines;
-    for (const StoryLine& line : SplitStoryLines(configBytes))
-        if (!line.bytes.empty()) lines.push_back(line);
-    if (lines.size() < 2) return; // CR alone ends the loader's lines; the line-end finding says so
-    char16_t units[NameUnits];
-    DeviceToUtf16(lines[0].bytes.data(), static_cast<int>(lines[0].bytes.size()), units, NameUnits);
-    std::string scriptPath = StoryFilePath(units);
-    DeviceToUtf16(lines[1].bytes.data(), static_cast<int>(lines[1].bytes.size()), units, NameUnits);
-    std::string listPath = StoryFilePath(units);
+    std::string scriptPath, listPath;
+    if (!ConfigNames(configBytes, &scriptPath, &listPath)) return; // CR alone ends the loader's lines; the line-end finding says so
     std::string scriptBytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     std::string listBytes = ReadBytes(listPath);
     CheckConfig(config, configBytes, scriptBytes, problems);
@@ -152,6 +180,10 @@ static void CheckTextStory(const std::string& config, Problems* problems)
     CheckPictures(listPath, lineOf, es.surfaceWidth, es.surfaceHeight, problems);
     CheckScript(scriptPath, scriptBytes, setDefined, problems);
     CheckLayout(scriptPath, problems);
+    std::vector<std::string> sources = {config, scriptPath, listPath};
+    for (int i = 0; i < PictureSlots; ++i)
+        if (es.pictureName[i][0]) sources.push_back(StoryFilePath(es.pictureName[i]));
+    CheckCompiledAge(config, sources, problems);
 }
 
 static void CheckCompiledStory(const std::string& path, Problems* problems)
@@ -168,6 +200,14 @@ static void CheckCompiledStory(const std::string& path, Problems* problems)
     CheckStoryText(script, bytes, problems);
     CheckScript(script, bytes, setDefined, problems);
     CheckLayout(script, problems);
+    // Its text form beside it (X.tvs or X.TVS), when there is one.
+    for (const char* suffix : {"tvs", "TVS"}) {
+        std::string config = path.substr(0, path.size() - 3) + suffix, scriptPath, listPath;
+        if (!FileExists(config) || IsFolder(config)) continue;
+        if (ConfigNames(ReadBytes(config), &scriptPath, &listPath))
+            CheckCompiledAge(config, {config, scriptPath, listPath}, problems);
+        break;
+    }
 }
 
 // One story file, loaded as the player loads it.
@@ -192,13 +232,19 @@ static void CheckStory(const std::string& path, Problems* problems)
     CheckSaveFile(problems);
 }
 
-// Every story of a folder; the player would ask which one to play.
-static std::vector<std::string> StoriesAt(const std::string& path)
+// Every story of a folder; the player would ask which one to play. None, with the
+// system's reason, when the folder cannot be read.
+static std::vector<std::string> StoriesAt(const std::string& path, Problems* problems)
 {
     if (!IsFolder(path)) return {path};
     std::string folder = path.back() == '/' ? path : path + "/";
     std::vector<std::string> names, stories;
-    ListFolder(folder, &names);
+    if (!ListFolder(folder, &names)) {
+        std::string reason = FolderListError(folder);
+        AddProblem(problems, Finding(folder, 0, 0, false,
+                                     "the folder cannot be read: " + (reason.empty() ? "it could not be listed" : reason)));
+        return {};
+    }
     for (const std::string& name : names) {
         std::string suffix = name.size() > 4 ? name.substr(name.size() - 4) : "";
         std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
@@ -236,7 +282,8 @@ static void PrintFindings(const Problems& problems, bool json)
 {
     if (!json) {
         for (const Problem& p : problems)
-            std::printf("%s: %s: %s\n", Location(p).c_str(), p.warning ? "warning" : "error", Message(p).c_str());
+            std::printf("%s: %s: %s\n", PrintableText(Location(p)).c_str(), p.warning ? "warning" : "error",
+                        PrintableText(Message(p)).c_str());
         return;
     }
     std::printf("[");
@@ -254,7 +301,7 @@ int CheckTool(int argc, char** argv)
     CheckSettings s;
     std::string error;
     if (!ParseCheckSettings(argc, argv, &s, &error)) {
-        std::fprintf(stderr, "tavolin check: %s (see tavolin check --help)\n", error.c_str());
+        std::fprintf(stderr, "tavolin check: %s (see tavolin check --help)\n", PrintableText(error).c_str());
         return 2;
     }
     if (s.help) {
@@ -264,10 +311,17 @@ int CheckTool(int argc, char** argv)
     if (!s.font.empty()) SetTextFontFile(s.font);
     InstallFrontEnd(HeadlessFrontEnd());
     Problems problems;
-    for (const std::string& story : StoriesAt(s.path)) CheckStory(story, &problems);
+    for (const std::string& story : StoriesAt(s.path, &problems)) CheckStory(story, &problems);
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line != b.line ? a.line < b.line : a.column < b.column;
     });
+    // A story's text and compiled forms may find the same thing (a stale compiled file): once.
+    std::set<std::string> seen;
+    problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                  [&](const Problem& p) {
+                                      return !seen.insert(Location(p) + '\n' + p.reason + '\n' + p.hint).second;
+                                  }),
+                   problems.end());
     PrintFindings(problems, s.json);
     bool errors = std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return !p.warning; });
     return errors ? 1 : 0;

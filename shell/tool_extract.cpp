@@ -9,15 +9,17 @@
 #include "platform/files.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
+#include "shell/printable_text.h"
 
 static const char Usage[] =
     "usage: tavolin extract [--force] FILE.tvc [DIR]\n"
     "\n"
     "Writes the story packed in FILE.tvc into DIR as the files `tavolin --compile` reads:\n"
-    "NAME.tvs (NAME as in FILE), script.txt, graphics.lst and picNN.bmp for each stored\n"
-    "picture NN. Compiling DIR/NAME.tvs gives FILE.tvc again, byte for byte.\n"
-    "DIR defaults to FILE without .tvc followed by -extracted (story.tvc: story-extracted),\n"
-    "and is made when missing.\n"
+    "NAME.tvs (NAME as in FILE; story for a file named just .tvc), script.txt, graphics.lst\n"
+    "and picNN.bmp for each stored picture, NN its first index (indices that share one stored\n"
+    "picture share its file). Compiling DIR/NAME.tvs gives FILE.tvc again, byte for byte.\n"
+    "DIR defaults to NAME-extracted beside FILE (story.tvc: story-extracted), and is made\n"
+    "when missing. Nothing is written unless everything can be.\n"
     "  --force   replace files that exist in DIR already (without it, nothing is replaced)\n"
     "  --help    show this\n"
     "Exit code: 0 written, 1 problems found (each on standard error), 2 usage.\n";
@@ -29,32 +31,33 @@ struct OutputFile {
     size_t size;
 };
 
-static bool EndsWithTvc(const std::string& path)
+static bool EndsWith(const std::string& path, const char* suffix)
 {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
+    size_t n = std::strlen(suffix);
+    if (path.size() < n) return false;
+    std::string end = path.substr(path.size() - n);
     for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return end == ".tvc";
+    return end == suffix;
 }
 
-static std::string WithoutTvc(const std::string& path)
+// The file's name without its folder and without ".tvc"; "story" when nothing is left
+// (a file named just ".tvc"), so that the config and the folder get a name.
+static std::string StoryStem(const std::string& file)
 {
-    return EndsWithTvc(path) ? path.substr(0, path.size() - 4) : path;
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    if (EndsWith(name, ".tvc")) name.resize(name.size() - 4);
+    return name.empty() ? "story" : name;
 }
 
 std::string DefaultExtractFolder(const std::string& file)
 {
-    std::string stem = WithoutTvc(file);
-    while (stem.size() > 1 && stem.back() == '/') stem.pop_back();
-    return stem + "-extracted";
+    size_t slash = file.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    return folder + StoryStem(file) + "-extracted";
 }
 
 // The config's name: the file's own name with .tvs, so that compiling it writes NAME.tvc.
-static std::string ConfigName(const std::string& file)
-{
-    std::string stem = WithoutTvc(file.substr(file.find_last_of('/') + 1));
-    return (stem.empty() ? "story" : stem) + ".tvs";
-}
+static std::string ConfigName(const std::string& file) { return StoryStem(file) + ".tvs"; }
 
 static std::string InFolder(const std::string& folder, const std::string& name)
 {
@@ -70,54 +73,83 @@ static std::string ProblemLine(const Problem& problem)
     return line;
 }
 
-// The folder exists (made now if need be) and is a folder; false with the reason.
-static bool ReadyFolder(const std::string& folder, std::vector<std::string>* errors)
+// Everything that would stop the writing, found before anything is written: the folder
+// is a folder or can be made, and no entry (not even a link to nowhere) is in the way
+// unless `force`, and never a folder. False with the reasons.
+static bool CheckOutputs(const std::string& folder, const std::vector<OutputFile>& outputs, bool force,
+                         std::vector<std::string>* errors)
 {
-    if (IsFolder(folder)) return true;
-    if (FileExists(folder)) errors->push_back(folder + ": error: not a folder");
-    else if (!MakeFolder(folder)) errors->push_back(folder + ": error: cannot make this folder (does its parent exist?)");
-    else return true;
-    return false;
+    if (!IsFolder(folder)) {
+        if (EntryExists(folder)) errors->push_back(folder + ": error: not a folder");
+        return !EntryExists(folder); // a missing folder is made when writing starts
+    }
+    size_t before = errors->size();
+    for (const OutputFile& out : outputs) {
+        std::string path = InFolder(folder, out.name);
+        if (IsFolder(path)) errors->push_back(path + ": error: cannot be written: a folder is in the way");
+        else if (!force && EntryExists(path)) errors->push_back(path + ": error: exists already (--force replaces it)");
+    }
+    return errors->size() == before;
 }
 
-// Writes one file, replacing what is there only under force: the old entry is removed
-// (a link, not what it points at) and the new file is created where nothing is. False
-// with the reason.
-static bool WriteOutput(const std::string& path, const OutputFile& out, bool force, std::string* reason)
+// Each file created new, never through a link; on any failure the files made so far are
+// removed again.
+static bool CreateOutputs(const std::string& folder, const std::vector<OutputFile>& outputs,
+                          std::vector<std::string>* errors)
 {
-    if (force) FileRemove(path);
-    PlatformFile* file = FileCreateNew(path);
-    if (!file) {
-        *reason = LastOpenError();
+    std::vector<std::string> made;
+    for (const OutputFile& out : outputs) {
+        std::string path = InFolder(folder, out.name);
+        PlatformFile* file = FileCreateNew(path);
+        std::string reason = file ? "the bytes could not all be written" : LastOpenError();
+        bool written = file && FileWrite(file, out.data, out.size);
+        if (file) made.push_back(path);
+        if (FileClose(file) && written) continue;
+        errors->push_back(path + ": error: cannot be written: " + reason);
+        for (const std::string& done : made) FileRemove(done);
         return false;
     }
-    bool written = FileWrite(file, out.data, out.size);
-    *reason = "the bytes could not all be written";
-    return FileClose(file) && written;
+    return true;
+}
+
+// Under --force: every file written whole beside its place first, and only then each put
+// in place, replacing what was there (a link itself, never what it points at).
+static bool ReplaceOutputs(const std::string& folder, const std::vector<OutputFile>& outputs,
+                           std::vector<std::string>* errors)
+{
+    std::vector<PlatformFile*> files;
+    bool ok = true;
+    for (const OutputFile& out : outputs) {
+        PlatformFile* file = ok ? BeginFileReplace(InFolder(folder, out.name)) : nullptr;
+        std::string reason = file ? "the bytes could not all be written" : LastOpenError();
+        if (ok && !(file && FileWrite(file, out.data, out.size))) {
+            errors->push_back(InFolder(folder, out.name) + ": error: cannot be written: " + reason);
+            ok = false;
+        }
+        files.push_back(file);
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        std::string path = InFolder(folder, outputs[i].name);
+        if (files[i] && !FinishFileReplace(files[i], path, ok) && ok) {
+            errors->push_back(path + ": error: cannot be written: " + LastOpenError());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 static int WriteOutputs(const std::string& folder, const std::vector<OutputFile>& outputs, bool force,
                         std::vector<std::string>* errors)
 {
-    if (!ReadyFolder(folder, errors)) return 1;
-    bool clash = false;
-    for (const OutputFile& out : outputs) {
-        std::string path = InFolder(folder, out.name);
-        if (!force && FileExists(path)) {
-            errors->push_back(path + ": error: exists already (--force replaces it)");
-            clash = true;
-        }
+    if (!CheckOutputs(folder, outputs, force, errors)) return 1;
+    bool madeFolder = !IsFolder(folder);
+    if (madeFolder && !MakeFolderSaying(folder)) {
+        errors->push_back(folder + ": error: cannot make this folder: " + LastOpenError());
+        return 1;
     }
-    if (clash) return 1;
-    for (const OutputFile& out : outputs) {
-        std::string path = InFolder(folder, out.name);
-        std::string reason;
-        if (!WriteOutput(path, out, force, &reason)) {
-            errors->push_back(path + ": error: cannot be written: " + reason);
-            return 1;
-        }
-    }
-    return 0;
+    bool written = force ? ReplaceOutputs(folder, outputs, errors) : CreateOutputs(folder, outputs, errors);
+    if (!written && madeFolder) RemoveEmptyFolder(folder);
+    return written ? 0 : 1;
 }
 
 static const uint8_t* TextBytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
@@ -139,10 +171,8 @@ int ExtractCompiled(const std::string& file, const std::string& folder, bool for
         {ExtractedScriptName, contents.script.data(), contents.script.size()},
         {ExtractedListName, TextBytes(scenario.graphicList), scenario.graphicList.size()},
     };
-    for (int i = 0; i < PictureSlots; ++i) {
-        const CompiledPicture& p = contents.picture[i];
-        if (p.readable) outputs.push_back({ExtractedPictureName(i), bytes.data() + p.bmpAt, static_cast<size_t>(p.bmpSize)});
-    }
+    for (const ExtractedPicture& p : scenario.pictures)
+        outputs.push_back({p.name, bytes.data() + p.bmpAt, static_cast<size_t>(p.bmpSize)});
     int code = WriteOutputs(folder, outputs, force, errors);
     if (code == 0 && !problems.empty())
         errors->push_back(folder + ": warning: written, but it does not compile back to " + file + " byte for byte");
@@ -165,6 +195,9 @@ static bool ParseExtractArguments(int argc, char** argv, bool* help, bool* force
     if (*help) return true;
     if (paths->empty()) *error = "extract needs a FILE.tvc";
     else if (IsFolder((*paths)[0])) *error = "\"" + (*paths)[0] + "\" is a folder, not a compiled file";
+    else if (EndsWith((*paths)[0], ".tvs"))
+        *error = "\"" + (*paths)[0] + "\" is a story's config file, not a compiled one (tavolin --compile " +
+                 ShellWord((*paths)[0]) + " makes the .tvc)";
     else if (!FileExists((*paths)[0])) *error = "no such file \"" + (*paths)[0] + "\"";
     return error->empty();
 }
@@ -175,7 +208,7 @@ int ExtractTool(int argc, char** argv)
     std::vector<std::string> paths;
     std::string error;
     if (!ParseExtractArguments(argc, argv, &help, &force, &paths, &error)) {
-        std::fprintf(stderr, "tavolin extract: %s (see tavolin extract --help)\n", error.c_str());
+        std::fprintf(stderr, "tavolin extract: %s (see tavolin extract --help)\n", PrintableText(error).c_str());
         return 2;
     }
     if (help) {
@@ -185,9 +218,11 @@ int ExtractTool(int argc, char** argv)
     std::string folder = paths.size() > 1 ? paths[1] : DefaultExtractFolder(paths[0]);
     std::vector<std::string> errors;
     int code = ExtractCompiled(paths[0], folder, force, &errors);
-    for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
-    if (code == 0)
-        std::printf("tavolin extract: wrote %s (tavolin --compile %s makes the .tvc again)\n", folder.c_str(),
-                    InFolder(folder, ConfigName(paths[0])).c_str());
+    for (const std::string& line : errors) std::fprintf(stderr, "%s\n", PrintableText(line).c_str());
+    if (code == 0) {
+        std::string again = "tavolin --compile " + ShellWord(InFolder(folder, ConfigName(paths[0])));
+        std::printf("tavolin extract: wrote %s (%s makes the .tvc again)\n", PrintableText(folder).c_str(),
+                    PrintableText(again).c_str());
+    }
     return code;
 }

@@ -9,12 +9,12 @@
 int ExtractTool(int argc, char** argv);
 
 // The folder used when none is given: beside the file, its name without ".tvc" followed by
-// "-extracted" (story.tvc -> story-extracted).
+// "-extracted" (story.tvc -> story-extracted; dir/.tvc -> dir/story-extracted).
 std::string DefaultExtractFolder(const std::string& file);
 
 // Extracts `file` into `folder` (made if missing; its parent must exist). Nothing outside
-// the folder is written, and no existing entry is replaced unless `force`. Each line for
-// standard error goes to *errors. Returns 0 when everything was written and compiles back
+// the folder is written, no existing entry is replaced unless `force`, and when anything
+// is in the way nothing is written at all. Each line for standard error goes to *errors. Returns 0 when everything was written and compiles back
 // byte for byte, 1 otherwise.
 int ExtractCompiled(const std::string& file, const std::string& folder, bool force,
                     std::vector<std::string>* errors);

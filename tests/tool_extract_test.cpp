@@ -176,6 +176,7 @@ TEST(ExtractFolder, DefaultIsBesideTheFile)
     const char* cases[][2] = {
         {"story.tvc", "story-extracted"},       {"a/b/Story.TVC", "a/b/Story-extracted"},
         {"story", "story-extracted"},           {"dir.tvc/x.tvc", "dir.tvc/x-extracted"},
+        {"dir/.tvc", "dir/story-extracted"},    {".TVC", "story-extracted"},
     };
     for (auto& c : cases) EXPECT_EQ(DefaultExtractFolder(c[0]), c[1]) << c[0];
 }
