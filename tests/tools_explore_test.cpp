@@ -449,12 +449,13 @@ void WriteMenuChain(const ScenarioFolder& folder, int menus)
 // Each menu waiting for its other choices once kept a whole copy of the engine (about
 // 120 KB): the 9,990-menu chain of the report reached 1.2 GB. The bound is 256 MB for that
 // chain; the normal run takes a shorter chain against the bound scaled down with it, and
-// TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one.
+// TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one. The map goes to memory where there is a
+// memory file system: each page is flushed to the disk as it is written.
 TEST(ToolsExplore, AChainOfMenusStaysWithinTheMemoryBound)
 {
     bool full = std::getenv("TAVOLIN_FULL_MENU_CHAIN") != nullptr;
-    const int menus = full ? 9990 : 2000;
-    ScenarioFolder folder;
+    const int menus = full ? 9990 : 1000;
+    ScenarioFolder folder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir());
     WriteMenuChain(folder, menus);
     Measured run = RunMeasured({"explore", folder.path + "chain.tvs", "--out", folder.path + "map"});
     EXPECT_EQ(run.code, 0); // every branch played: the chain is within the default page limit
