@@ -433,7 +433,7 @@ Measured RunMeasured(std::vector<std::string> args)
 // A chain of `menus` two-way menus: the first choice of each leads to the next menu, the
 // second to one shared last page. Played depth first, every menu waits for its second
 // choice until the end of the chain is reached.
-void WriteMenuChain(const ScenarioFolder& folder, int menus)
+void WriteMenuChain(const ScenarioFolder& folder, const std::string& sub, int menus)
 {
     const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     auto label = [&](int i) { return std::string{digits[i / 1296 % 36], digits[i / 36 % 36], digits[i % 36]}; };
@@ -441,27 +441,37 @@ void WriteMenuChain(const ScenarioFolder& folder, int menus)
     for (int i = 1; i <= menus; ++i)
         script += "M\r\n%s0 on," + label(i) + "\r\n%s1 off,END\r\n%js1\r\n%t" + label(i) + "\r\n";
     script += "%tEND\r\nThe end.\r\n%n\r\n%z\r\n";
-    folder.Write("chain.tvs", Crlf({"chain.txt", "chain.lst", "240,320", "3"}));
-    folder.Write("chain.lst", Crlf({"*"}));
-    folder.Write("chain.txt", script);
+    folder.Write(sub + "chain.tvs", Crlf({"chain.txt", "chain.lst", "240,320", "3"}));
+    folder.Write(sub + "chain.lst", Crlf({"*"}));
+    folder.Write(sub + "chain.txt", script);
 }
 
 // Each menu waiting for its other choices once kept a whole copy of the engine (about
 // 120 KB): the 9,990-menu chain of the report reached 1.2 GB. The bound is 256 MB for that
-// chain; the normal run takes a shorter chain against the bound scaled down with it, and
-// TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one. The map goes to memory where there is a
-// memory file system: each page is flushed to the disk as it is written.
+// chain; the normal run takes a shorter chain and bounds what it adds to a chain of ten
+// menus by 256 MB scaled down with it (what the program needs anyway differs from machine
+// to machine), and TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one. The maps go to memory
+// where there is a memory file system: each page is flushed to the disk as it is written.
 TEST(ToolsExplore, AChainOfMenusStaysWithinTheMemoryBound)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory and shadows all of it";
+#endif
     bool full = std::getenv("TAVOLIN_FULL_MENU_CHAIN") != nullptr;
     const int menus = full ? 9990 : 1000;
     ScenarioFolder folder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir());
-    WriteMenuChain(folder, menus);
-    Measured run = RunMeasured({"explore", folder.path + "chain.tvs", "--out", folder.path + "map"});
-    EXPECT_EQ(run.code, 0); // every branch played: the chain is within the default page limit
-    EXPECT_EQ(Pngs(folder.path + "map"), menus + 2);
+    long residentKb[2] = {};
+    for (int chain : {10, menus}) {
+        std::string story = folder.path + std::to_string(chain) + "/";
+        WriteMenuChain(folder, std::to_string(chain) + "/", chain);
+        Measured run = RunMeasured({"explore", story + "chain.tvs", "--out", story + "map"});
+        EXPECT_EQ(run.code, 0) << chain; // every branch played: the chain is within the default page limit
+        EXPECT_EQ(Pngs(story + "map"), chain + 2);
+        residentKb[chain == menus] = run.maxResidentKb;
+    }
     long boundKb = 256L * 1024 * menus / 9990;
-    EXPECT_LT(run.maxResidentKb, boundKb) << menus << " menus";
+    EXPECT_LT(residentKb[1] - residentKb[0], boundKb) << menus << " menus";
+    if (full) EXPECT_LT(residentKb[1], boundKb);
 }
 
 // A folder explored before holds that run's pages: a new map leaves none of them, and
