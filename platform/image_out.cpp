@@ -32,6 +32,25 @@ bool WritePngFast(const std::string& path, const uint8_t* rgb, int width, int he
     return WritePixels(path, rgb, width, height, false, true);
 }
 
+bool EncodePngFast(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* png)
+{
+    if (!rgb || width <= 0 || height <= 0) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    image.flags |= PNG_IMAGE_FLAG_FAST;
+    // Room for the largest PNG of this size, so one pass always fits.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    png->resize(size);
+    bool ok = png_image_write_to_memory(&image, png->data(), &size, 0, rgb, 3 * width, nullptr) != 0;
+    png_image_free(&image);
+    png->resize(ok ? size : 0);
+    return ok;
+}
+
 bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height)
 {
     return WritePixels(path, rgba, width, height, true);

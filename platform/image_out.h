@@ -10,6 +10,8 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
 // The same pixels written sooner and somewhat larger (less compression): for the story
 // explorer, which writes a file for every page of a story.
 bool WritePngFast(const std::string& path, const uint8_t* rgb, int width, int height);
+// The bytes WritePngFast would write, into *png (for a caller that writes the file its own way).
+bool EncodePngFast(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* png);
 // The same with 4 bytes a pixel, the fourth its opacity (the installed icons).
 bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
 // Reads a PNG file of any colour type as RGB pixels (3 bytes each, rows top first);

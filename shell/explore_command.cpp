@@ -3,9 +3,12 @@
 // written as story.json, index.html and one PNG a page.
 #include "shell/explore_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -27,7 +30,8 @@ static const char Usage[] =
     "  --out DIR        the folder to write; made when missing\n"
     "  --max-pages N    stop after N pages (default 10000)\n"
     "  --screen, --depth, --codepage, --font   as for playing\n"
-    "Exit status: 0 explored, 1 the story has problems or could not be explored, 2 usage.\n";
+    "Exit status: 0 every branch explored, 1 the story has problems or could not be explored,\n"
+    "2 usage, 3 --max-pages stopped the walk with branches left (and no problem found).\n";
 
 namespace {
 struct ExploreOptions {
@@ -96,7 +100,7 @@ static bool ApplyOptions(const ExploreOptions& o, std::string* error)
         *error = "unknown code page \"" + o.codePage + "\"";
     else if (!o.font.empty() && !FileExists(o.font))
         *error = "no font file \"" + o.font + "\"";
-    else if (!FileExists(o.path))
+    else if (!FileExists(o.path) && errno == ENOENT)
         *error = "no such folder or file \"" + o.path + "\"";
     else {
         if (!o.font.empty()) SetTextFontFile(o.font);
@@ -148,19 +152,56 @@ static bool StoryHasProblems(const ExploreResult& result)
     return false;
 }
 
+// A story path that is there but cannot be read (a folder that cannot be listed, a path
+// through a file or a link loop) fails later with no word of why: say it here.
+static bool StoryPathReadable(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (FileExists(path) && (!IsFolder(path) || ListFolder(path, &names))) return true;
+    std::fprintf(stderr, "tavolin: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+// What an earlier run left in the folder (its pages, story.json, index.html), so that no
+// page of another story stays beside the new map. Only names this command writes are
+// removed, and a link of such a name is removed itself, never its target.
+static void RemoveEarlierMap(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (!ListFolder(folder, &names)) return;
+    for (const std::string& name : names) {
+        bool page = name.size() >= 12 && name.size() <= 17 && name.compare(0, 4, "page") == 0 &&
+                    name.find_first_not_of("0123456789", 4) == name.size() - 4 &&
+                    name.compare(name.size() - 4, 4, ".png") == 0 &&
+                    PagePngName(std::atoi(name.c_str() + 4)) == name;
+        if (page || name == "story.json" || name == "index.html") FileRemove(folder + "/" + name);
+    }
+}
+
+static bool WritePage(const std::string& file, const std::vector<uint8_t>& rgb, int width, int height,
+                      std::vector<uint8_t>* png)
+{
+    if (!EncodePngFast(rgb.data(), width, height, png)) return false;
+    PlatformFile* out = BeginFileReplace(file);
+    return out && FinishFileReplace(out, file, FileWrite(out, png->data(), png->size()));
+}
+
 static int Explore(const ExploreOptions& o)
 {
     Window window = nullptr;
+    if (!StoryPathReadable(o.path)) return 1;
     if (!SetUpStoryToExplore(o.path, &window)) return 1;
     if (!MakeFolders(o.out)) {
         std::fprintf(stderr, "tavolin: cannot make %s: %s\n", o.out.c_str(), LastOpenError().c_str());
         return 1;
     }
+    RemoveEarlierMap(o.out);
     ExploreSettings settings;
     settings.maxPages = o.maxPages;
+    std::vector<uint8_t> png;
     settings.pageDone = [&](int page, const std::vector<uint8_t>& rgb, int width, int height) {
         std::string file = o.out + "/" + PagePngName(page);
-        if (WritePngFast(file, rgb.data(), width, height)) return true;
+        if (WritePage(file, rgb, width, height, &png)) return true;
         std::fprintf(stderr, "tavolin: cannot write %s\n", file.c_str());
         return false;
     };
@@ -179,7 +220,7 @@ static int Explore(const ExploreOptions& o)
     if (result.truncated)
         std::fprintf(stderr, "tavolin: explore stopped at %d pages (--max-pages); some branches are left\n",
                      o.maxPages);
-    return StoryHasProblems(result) ? 1 : 0;
+    return StoryHasProblems(result) ? 1 : result.truncated ? 3 : 0;
 }
 
 int ExploreMain(int argc, char** argv)

@@ -8,28 +8,35 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "engine/choices.h"
+#include "engine/graphic_sets.h"
 #include "engine/script_reader.h"
 #include "engine/story_problems.h"
 #include "engine/text_window.h"
 #include "engine/visited_states.h"
 #include "platform/codepage.h"
+#include "platform/deflate.h"
 #include "render/snapshot.h"
 #include "render/surfaces.h"
 #include "shell/input.h"
 
 namespace {
 // The engine as it stood at a choice menu, to take each choice from. Every field is kept
-// (a copy of the record is cheaper and surer than a list of the fields play changes; the
-// surfaces' pointers in it do not move during play). Of the surfaces' pixels only the
-// picture layer is kept: selecting a choice clears the text mask and composes the screen
-// again from the picture layer, and the choice boxes' scratch surface is redrawn each time.
-// Restoring is a copy, where replaying from the start would cost every page on the way.
-// One point is kept for each menu on the way down with choices left (about 320 KB at
-// 240 x 320 in colour); menus in a row over the same picture share its copy.
+// (surer than a list of the fields play changes; the surfaces' pointers in it do not move
+// during play), but only as the blocks of bytes that differ from the record as the walk
+// began, packed: the tables play never changes (picture names, paths) cost nothing and the
+// page history, which grows with each page, packs to a few kilobytes. A long chain of
+// menus each waiting for its other choices thus stays small. Of the surfaces' pixels only
+// the picture layer is kept: selecting a choice clears the text mask and composes the
+// screen again from the picture layer, and the choice boxes' scratch surface is redrawn
+// each time. Menus in a row over the same picture share its copy; past a budget of kept
+// pictures a menu keeps none, and its picture layer is drawn again from its graphic set on
+// the fill it was drawn on (it is made of nothing else).
 struct MenuPoint {
-    std::unique_ptr<EngineState> state;
+    std::vector<uint16_t> blocks; // indices of the blocks of the record that differ
+    std::vector<uint8_t> packed;  // those blocks' bytes, packed
     std::shared_ptr<const std::vector<uint8_t>> picture;
     int page = 0;
     int next = 0; // the next choice to take
@@ -49,6 +56,9 @@ struct Walk {
     const ExploreSettings* hooks = nullptr;
     std::map<std::u16string, int> pageAt; // page start state -> page index
     std::vector<MenuPoint> menus;          // menus on the way with choices left
+    std::unique_ptr<EngineState> base;     // the record as the walk began
+    std::vector<uint8_t> blockBytes;       // scratch: a menu point's blocks, unpacked
+    std::shared_ptr<int64_t> pictureBytes = std::make_shared<int64_t>(0); // picture bytes kept
     std::vector<uint8_t> lineMarks;
     std::vector<int> lineEnds; // offsets of the script's line feeds, in order
     std::vector<uint8_t> frame;
@@ -57,26 +67,92 @@ struct Walk {
 
 static int64_t PictureBytes() { return SurfaceBytes(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24); }
 
+static_assert(std::is_trivially_copyable_v<EngineState>, "menu points keep the record as bytes");
+constexpr size_t StateBlock = 32;
+constexpr size_t StateBlocks = (sizeof(EngineState) + StateBlock - 1) / StateBlock;
+static_assert(StateBlocks <= 65536, "block indices are 16 bits");
+
+static size_t BlockLength(size_t block) { return std::min(StateBlock, sizeof(EngineState) - block * StateBlock); }
+
+static void KeepState(Walk* w, MenuPoint* point)
+{
+    const auto* now = reinterpret_cast<const uint8_t*>(&es);
+    const auto* base = reinterpret_cast<const uint8_t*>(w->base.get());
+    w->blockBytes.clear();
+    for (size_t block = 0; block < StateBlocks; ++block) {
+        size_t at = block * StateBlock, length = BlockLength(block);
+        if (std::memcmp(now + at, base + at, length) == 0) continue;
+        point->blocks.push_back(static_cast<uint16_t>(block));
+        w->blockBytes.insert(w->blockBytes.end(), now + at, now + at + length);
+    }
+    point->blocks.shrink_to_fit();
+    DeflateBytes(w->blockBytes.data(), w->blockBytes.size(), &point->packed);
+}
+
+static bool PutBackState(Walk* w, const MenuPoint& point)
+{
+    size_t bytes = 0;
+    for (uint16_t block : point.blocks) bytes += BlockLength(block);
+    w->blockBytes.resize(bytes);
+    if (!InflateBytes(point.packed, w->blockBytes.data(), bytes)) return false;
+    auto* now = reinterpret_cast<uint8_t*>(&es);
+    std::memcpy(now, w->base.get(), sizeof(EngineState));
+    const uint8_t* from = w->blockBytes.data();
+    for (uint16_t block : point.blocks) {
+        std::memcpy(now + block * StateBlock, from, BlockLength(block));
+        from += BlockLength(block);
+    }
+    return true;
+}
+
+// The picture layer, shared with the menu below when the same, counted against the budget.
+static void KeepPicture(Walk* w, MenuPoint* point)
+{
+    if (!es.picBuf) return;
+    size_t bytes = static_cast<size_t>(PictureBytes());
+    const auto& before = w->menus.empty() ? nullptr : w->menus.back().picture;
+    if (before && before->size() == bytes && std::memcmp(before->data(), es.picBuf, bytes) == 0) {
+        point->picture = before;
+        return;
+    }
+    if (*w->pictureBytes + static_cast<int64_t>(bytes) > w->hooks->pictureBudget) return;
+    std::shared_ptr<int64_t> held = w->pictureBytes;
+    *held += static_cast<int64_t>(bytes);
+    point->picture.reset(new std::vector<uint8_t>(es.picBuf, es.picBuf + bytes), [held](std::vector<uint8_t>* p) {
+        *held -= static_cast<int64_t>(p->size());
+        delete p;
+    });
+}
+
 static void SaveMenu(Walk* w, int page)
 {
     MenuPoint point;
-    point.state = std::make_unique<EngineState>(es);
-    if (es.picBuf) {
-        size_t bytes = static_cast<size_t>(PictureBytes());
-        const auto& before = w->menus.empty() ? nullptr : w->menus.back().picture;
-        if (before && before->size() == bytes && std::memcmp(before->data(), es.picBuf, bytes) == 0)
-            point.picture = before;
-        else
-            point.picture = std::make_shared<const std::vector<uint8_t>>(es.picBuf, es.picBuf + bytes);
-    }
+    KeepState(w, &point);
+    KeepPicture(w, &point);
     point.page = page;
     w->menus.push_back(std::move(point));
 }
 
-static void RestoreMenu(const MenuPoint& point)
+// picBuf drawn again as the menu found it: its graphic set on the fill it was drawn on.
+static void DrawPictureAgain()
 {
-    es = *point.state;
-    if (es.picBuf && point.picture) std::memcpy(es.picBuf, point.picture->data(), point.picture->size());
+    Rgb background = es.pageBackground;
+    uint8_t grey = es.greyPageBackground;
+    es.pageBackground = es.pictureFill;
+    es.greyPageBackground = es.greyPictureFill;
+    DrawGraphicSet(es.currentGraphicSet);
+    es.pageBackground = background;
+    es.greyPageBackground = grey;
+    TakeStoryProblems(); // met, and recorded, when the set was first drawn
+}
+
+static bool RestoreMenu(Walk* w, const MenuPoint& point)
+{
+    if (!PutBackState(w, point)) return false;
+    if (!es.picBuf) return true;
+    if (point.picture) std::memcpy(es.picBuf, point.picture->data(), point.picture->size());
+    else DrawPictureAgain();
+    return true;
 }
 
 // The script error among the problems, if any: it is what stopped the story.
@@ -202,7 +278,7 @@ static bool TakeNextChoice(Walk* w)
     MenuPoint& point = w->menus.back();
     int choice = point.next++;
     int page = point.page;
-    RestoreMenu(point);
+    if (!RestoreMenu(w, point)) return false;
     if (point.next >= es.choiceCount || point.next >= ChoiceSlots) w->menus.pop_back();
     std::u16string text = es.choiceText[choice];
     es.choiceMenuActive = 0;
@@ -251,6 +327,7 @@ bool ExploreStory(Window window, const ExploreSettings& settings, ExploreResult*
     w.window = window;
     w.result = result;
     w.hooks = &settings;
+    w.base = std::make_unique<EngineState>(es);
     w.lineMarks.assign(static_cast<size_t>(es.scriptLength) + 1, 0);
     for (int i = 0; i < es.scriptLength; ++i)
         if (es.script[i] == '\n') w.lineEnds.push_back(i);

@@ -57,6 +57,9 @@ struct ExploreResult {
 
 struct ExploreSettings {
     int maxPages = 10000; // pages played at most; the walk stops there
+    // Bytes of picture layers kept for menus still to come back to; past it a menu's picture
+    // layer is drawn again when the walk comes back (slower, same pixels).
+    int64_t pictureBudget = 32 << 20;
     // Each new page once it has ended, with its last frame (RGB, rows top first).
     // False stops the walk (a frame that cannot be written).
     std::function<bool(int page, const std::vector<uint8_t>& rgb, int width, int height)> pageDone;

@@ -2,9 +2,9 @@
 #include "shell/story_map.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "shell/state_json.h"
 
 // The page of index.html around its data (shell/story_map_page.cpp).
@@ -142,12 +142,11 @@ std::string StoryMapHtml(const ExploreResult& result, const StoryMapInfo& info)
     return page;
 }
 
+// Through the replacing writer, so a link planted under the name is replaced, not written through.
 static bool WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return !out.fail();
+    PlatformFile* file = BeginFileReplace(path);
+    return file && FinishFileReplace(file, path, FileWrite(file, text.data(), text.size()));
 }
 
 bool WriteStoryMap(const std::string& folder, const ExploreResult& result, const StoryMapInfo& info)

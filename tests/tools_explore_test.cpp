@@ -1,8 +1,12 @@
 // tavolin explore: the pages, ways and endings it finds on a fixture with known answers and
 // on the demo, the frames it keeps against the frames play shows, the page bound, the
 // files it writes and its usage errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,7 +74,7 @@ struct Explored {
     bool finished = false;
 };
 
-Explored Explore(const std::string& path, int maxPages = 10000)
+Explored Explore(const std::string& path, int maxPages = 10000, int64_t pictureBudget = ExploreSettings().pictureBudget)
 {
     Explored e;
     SetMessagePrinting(false);
@@ -80,6 +84,7 @@ Explored Explore(const std::string& path, int maxPages = 10000)
     EXPECT_TRUE(SetUpStoryToExplore(path, &window)) << path;
     ExploreSettings settings;
     settings.maxPages = maxPages;
+    settings.pictureBudget = pictureBudget;
     settings.pageDone = [&](int page, const std::vector<uint8_t>& rgb, int, int) {
         EXPECT_EQ(page, static_cast<int>(e.frames.size()));
         e.frames.push_back(rgb);
@@ -231,13 +236,16 @@ std::vector<uint8_t> PlayedFrame(const std::string& path, const ExploreResult& r
 }
 
 // The walk restores the engine at each menu rather than playing there again: every page it
-// keeps must still look exactly as play shows it.
+// keeps must still look exactly as play shows it, also when no picture layer is kept and
+// each is drawn again (budget 0).
 TEST(ToolsExplore, EveryPageFrameIsTheFramePlayShows)
 {
     ScenarioFolder folder;
     WriteFixture(folder);
+    for (int64_t budget : {ExploreSettings().pictureBudget, int64_t{0}})
     for (const std::string& path : {std::string(TAVOLIN_SOURCE_DIR "/examples/demo/demo.tvs"), folder.Utf8Path("story.tvs")}) {
-        Explored e = Explore(path);
+        SCOPED_TRACE(budget);
+        Explored e = Explore(path, 10000, budget);
         ASSERT_EQ(e.frames.size(), e.result.pages.size());
         for (size_t page = 0; page < e.frames.size(); ++page) {
             std::vector<uint8_t> played = PlayedFrame(path, e.result, static_cast<int>(page));
@@ -327,8 +335,9 @@ TEST(ToolsExplore, ProblemsAndTheBoundShowInTheExitCodeAndTheFiles)
     EXPECT_NE(json.find("{\"label\": \"UNU\", \"line\": 31}"), std::string::npos);
     EXPECT_NE(json.find("\"kind\": \"error\", \"message\": \"Label not found: NOW\""), std::string::npos);
 
+    // 3: the walk was cut short, so no exit code can say that every branch plays well.
     run = Program(folder, "explore --max-pages 2 '" + folder.path + "story.tvs' --out '" + folder.path + "two'");
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 3) << run.err;
     EXPECT_EQ(Pngs(folder.path + "two"), 2);
     EXPECT_NE(ReadBytes(folder.path + "two/story.json").find("\"truncated\": true"), std::string::npos);
     EXPECT_NE(run.err.find("--max-pages"), std::string::npos);
@@ -393,6 +402,150 @@ TEST(ToolsExplore, UsageErrorsExitTwo)
     // A folder without a story is no usage error: the story cannot be explored.
     folder.MakeFolder("empty");
     EXPECT_EQ(Program(folder, "explore '" + folder.path + "empty' --out '" + folder.path + "m'").code, 1);
+}
+
+// A run of the program without a shell, its output thrown away: its exit code and its peak
+// resident memory.
+struct Measured {
+    int code;
+    long maxResidentKb;
+};
+
+Measured RunMeasured(std::vector<std::string> args)
+{
+    std::vector<char*> argv = {const_cast<char*>(TAVOLIN_BINARY)};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(TAVOLIN_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {-1, 0};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A chain of `menus` two-way menus: the first choice of each leads to the next menu, the
+// second to one shared last page. Played depth first, every menu waits for its second
+// choice until the end of the chain is reached.
+void WriteMenuChain(const ScenarioFolder& folder, const std::string& sub, int menus)
+{
+    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    auto label = [&](int i) { return std::string{digits[i / 1296 % 36], digits[i / 36 % 36], digits[i % 36]}; };
+    std::string script = "Start.\r\n";
+    for (int i = 1; i <= menus; ++i)
+        script += "M\r\n%s0 on," + label(i) + "\r\n%s1 off,END\r\n%js1\r\n%t" + label(i) + "\r\n";
+    script += "%tEND\r\nThe end.\r\n%n\r\n%z\r\n";
+    folder.Write(sub + "chain.tvs", Crlf({"chain.txt", "chain.lst", "240,320", "3"}));
+    folder.Write(sub + "chain.lst", Crlf({"*"}));
+    folder.Write(sub + "chain.txt", script);
+}
+
+// Each menu waiting for its other choices once kept a whole copy of the engine (about
+// 120 KB): the 9,990-menu chain of the report reached 1.2 GB. The bound is 256 MB for that
+// chain; the normal run takes a shorter chain and bounds what it adds to a chain of ten
+// menus by 256 MB scaled down with it (what the program needs anyway differs from machine
+// to machine), and TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one. The maps go to memory
+// where there is a memory file system: each page is flushed to the disk as it is written.
+TEST(ToolsExplore, AChainOfMenusStaysWithinTheMemoryBound)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory and shadows all of it";
+#endif
+    bool full = std::getenv("TAVOLIN_FULL_MENU_CHAIN") != nullptr;
+    const int menus = full ? 9990 : 1000;
+    ScenarioFolder folder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir());
+    long residentKb[2] = {};
+    for (int chain : {10, menus}) {
+        std::string story = folder.path + std::to_string(chain) + "/";
+        WriteMenuChain(folder, std::to_string(chain) + "/", chain);
+        Measured run = RunMeasured({"explore", story + "chain.tvs", "--out", story + "map"});
+        EXPECT_EQ(run.code, 0) << chain; // every branch played: the chain is within the default page limit
+        EXPECT_EQ(Pngs(story + "map"), chain + 2);
+        residentKb[chain == menus] = run.maxResidentKb;
+    }
+    long boundKb = 256L * 1024 * menus / 9990;
+    EXPECT_LT(residentKb[1] - residentKb[0], boundKb) << menus << " menus";
+    if (full) EXPECT_LT(residentKb[1], boundKb);
+}
+
+// A folder explored before holds that run's pages: a new map leaves none of them, and
+// nothing that is not its own.
+TEST(ToolsExplore, ANewMapReplacesTheEarlierOneAndNothingElse)
+{
+    ScenarioFolder folder;
+    WriteFixture(folder);
+    const std::string map = folder.path + "map/";
+    ASSERT_EQ(Program(folder, "explore '" TAVOLIN_SOURCE_DIR "/examples/demo' --out '" + map + "'").code, 0);
+    const char* const others[] = {"notes.txt", "page7.png", "page00001.png", "mypage0003.png", "page0003.png.bak"};
+    for (const char* name : others) folder.Write(std::string("map/") + name, name);
+    folder.MakeFolder("map/page0012.png"); // a folder of that name is not the command's
+
+    ProgramRun run = Program(folder, "explore --max-pages 2 '" + folder.path + "story.tvs' --out '" + map + "'");
+    EXPECT_EQ(run.code, 3) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(map)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"index.html", "mypage0003.png", "notes.txt", "page0000.png",
+                                         "page00001.png", "page0001.png", "page0003.png.bak", "page0012.png",
+                                         "page7.png", "story.json"};
+    EXPECT_EQ(names, expected);
+    for (const char* name : others) EXPECT_EQ(ReadBytes(map + name), name);
+    EXPECT_NE(ReadBytes(map + "story.json").find("\"pages\": 2"), std::string::npos);
+}
+
+// Links planted in the output folder under the names of its files: the files they point to
+// stay as they were, and the map's files are files of their own.
+TEST(ToolsExplore, LinksInTheOutputFolderAreNotWrittenThrough)
+{
+    ScenarioFolder folder;
+    folder.Write("outside.txt", "the reader's own file");
+    folder.MakeFolder("map");
+    const char* const planted[] = {"story.json", "index.html", "page0000.png", "page0001.png"};
+    for (const char* name : planted)
+        ASSERT_EQ(symlink((folder.path + "outside.txt").c_str(), (folder.path + "map/" + name).c_str()), 0);
+    // A dangling link must not make its target either.
+    ASSERT_EQ(symlink((folder.path + "made.txt").c_str(), (folder.path + "map/page0002.png").c_str()), 0);
+    ProgramRun run = Program(folder, "explore '" TAVOLIN_SOURCE_DIR "/examples/demo' --out '" + folder.path + "map'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(folder.path + "outside.txt") == "the reader's own file");
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "made.txt"));
+    for (const char* name : {"story.json", "index.html", "page0000.png", "page0001.png", "page0002.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.path + "map/" + name)))
+            << name;
+}
+
+// A story path that is there but cannot be read is no usage error: the command says why, as
+// the system says it, and exits 1. The tests run as root, which reads any folder whatever
+// its mode, so the paths are ones no one can read: through a file, round a link loop (and,
+// for other users, a folder with no permissions).
+TEST(ToolsExplore, AStoryPathThatCannotBeReadSaysWhy)
+{
+    ScenarioFolder folder;
+    folder.Write("file", "x");
+    ASSERT_EQ(symlink("loop", (folder.path + "loop").c_str()), 0);
+    folder.MakeFolder("closed");
+    WriteFixture(folder);
+    std::filesystem::copy_file(folder.path + "story.tvs", folder.path + "closed/story.tvs");
+    chmod((folder.path + "closed").c_str(), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{"file/story", "Not a directory"}, {"loop/story", "Too many levels of symbolic links"}};
+    if (geteuid() != 0) cases.push_back({"closed", "Permission denied"});
+    for (const Case& c : cases) {
+        ProgramRun run = Program(folder, "explore '" + folder.path + c.path + "' --out '" + folder.path + "map'");
+        EXPECT_EQ(run.code, 1) << c.path;
+        EXPECT_NE(run.err.find("cannot read " + folder.path + c.path + ": " + c.reason), std::string::npos)
+            << c.path << ": " << run.err;
+    }
+    chmod((folder.path + "closed").c_str(), 0755);
 }
 
 } // namespace
