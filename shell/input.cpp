@@ -250,7 +250,9 @@ static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
     EnableMenuItem(CmdSave, SaveLoadAllowed());
-    EnableMenuItem(CmdLoad, SaveLoadAllowed());
+    // A picture shown alone is a stop like any other, and a load replaces it: a story whose
+    // first page begins with one would otherwise open with Load greyed.
+    EnableMenuItem(CmdLoad, !(es.choiceMenuActive || es.lookBackMode));
 }
 
 // The window point as a point of the logical drawing surface.

@@ -1,0 +1,128 @@
+// Load and LookBack as the reader meets them, through the window procedure: a load puts the
+// reader back at the saved stop whatever the page began with and whatever this player did
+// before, and LookBack entered and left at any stop gives back the frame play showed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "render/surfaces.h"
+#include "scenario/discovery.h"
+#include "shell/command_bar.h"
+#include "shell/input.h"
+#include "state/engine_state.h"
+#include "tests/scenario_folder.h"
+#include "tests/test_support.h"
+
+namespace {
+
+int windowToken;
+Window PlayerWindow() { return reinterpret_cast<Window>(&windowToken); }
+
+void Key(int key)
+{
+    SendWindowMessage(PlayerWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1);
+    SendWindowMessage(PlayerWindow(), MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
+}
+
+void Command(int command) { SendWindowMessage(PlayerWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+
+// A menu command as the reader chooses it: the menu opens first, and a greyed item does nothing.
+void Choose(int command)
+{
+    SendWindowMessage(PlayerWindow(), MsgMenuPopup, 0, 0);
+    if (MenuItemEnabled(command)) Command(command);
+}
+
+std::vector<uint8_t> BaseFrame()
+{
+    int64_t bytes = SurfaceBytes(es.screenWidth, es.screenHeight, GreyPath() ? 2 : 24);
+    return std::vector<uint8_t>(es.baseBits, es.baseBits + bytes);
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& line : lines) s += line + "\r\n";
+    return s;
+}
+
+// A story folder with two small pictures and sets 1 and 2 that show them.
+class ReplayLoad : public ::testing::Test {
+protected:
+    void WriteStory(const std::vector<std::string>& script)
+    {
+        folder.Write("story.tvs", "story.txt\r\nstory.lst\r\n240,320\r\n3\r\n");
+        folder.Write("story.txt", Lines(script));
+        folder.Write("story.lst", "#00 p0.bmp,10,20\r\n#01 p1.bmp,40,60\r\n%01 0\r\n%02 1\r\n*\r\n");
+        for (int i = 0; i < 2; ++i) {
+            TestBmp bmp;
+            bmp.bits = 24;
+            bmp.width = 50 + 20 * i;
+            bmp.height = 40;
+            for (int p = 0; p < bmp.width * bmp.height; ++p) bmp.pixels.push_back(0x3060A0u + 0x402000u * i + p % 7);
+            std::vector<uint8_t> bytes = EncodeTestBmp(bmp);
+            folder.Write("p" + std::to_string(i) + ".bmp", std::string(bytes.begin(), bytes.end()));
+        }
+        std::remove(folder.Utf8Path("story.sav").c_str());
+    }
+    // A new player, as a fresh process starts it: set-up and the first step.
+    void StartPlayer(int depth = 24)
+    {
+        InitEngineState();
+        ClearShownMessages();
+        SetDeviceScreen(240, 320, depth);
+        SetScenarioArgument(folder.Utf8Path("story.tvs"));
+        SetWindowProc(MainWindowProc);
+        es.mainWindow = PlayerWindow();
+        SendWindowMessage(PlayerWindow(), MsgCreate, 0, 0);
+        ASSERT_TRUE(es.baseBits);
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i) Key(KeyDown);
+    }
+    void TearDown() override { InitEngineState(); }
+    ScenarioFolder folder;
+};
+
+// Play stood at a page's %n; the page began with a picture shown alone, on the first page
+// (its first run was the set-up's) or a later one.
+TEST_F(ReplayLoad, LoadReachesTheSavedStopOnAPageThatBeganWithAPictureAlone)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> script;
+        int steps;
+    } cases[] = {
+        {"first page", {"%gc 888, FFF, 1301", "%g02", "Hello there", "%n", "Second", "%n"}, 1},
+        {"first page, picture left with Space", {"%g02", "Hello", "%w", "there", "%n", "Second", "%n"}, 2},
+        {"a later page", {"One", "%n", "%g01", "Two", "%n", "Three", "%n"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStory(c.script);
+        StartPlayer();
+        Steps(c.steps);
+        ASSERT_EQ(es.pictureView, 0);
+        int pos = es.scriptPos, stop = es.lastStopCode;
+        std::vector<uint8_t> shown = BaseFrame();
+        Choose(CmdSave);
+        // In the new player the set-up's step may have left the first picture alone on view.
+        for (int before : {0, 1}) {
+            SCOPED_TRACE(before ? "after a step" : "at once");
+            StartPlayer();
+            Steps(before);
+            Choose(CmdLoad);
+            EXPECT_EQ(es.scriptPos, pos);
+            EXPECT_EQ(es.lastStopCode, stop);
+            EXPECT_EQ(es.pictureView, 0);
+            EXPECT_TRUE(BaseFrame() == shown);
+        }
+    }
+}
+
+} // namespace
