@@ -63,8 +63,6 @@ static void UpKey(Window window)
         return;
     }
     if (es.pictureView == 1) return;
-    // With no page recorded (right after a %z stop) there is nothing to look back at.
-    if (es.lookBackMode == 0 && es.historyLength < 1) return;
     if (es.lookBackMode == 0) EnterLookBack(window);
     LookBackStep(window, LookBackBack);
     UpdateLookBackButton();
@@ -183,7 +181,7 @@ static void LookBackButton(Window window)
         es.lookBackMode = 0;
         LookBackStep(window, LookBackLeave);
         es.pictureView = 0;
-    } else if (!es.choiceMenuActive && es.historyLength >= 1) {
+    } else if (!es.choiceMenuActive) {
         EnterLookBack(window);
         LookBackStep(window, LookBackBack);
     }

@@ -126,3 +126,46 @@ TEST_F(ReplayLoad, LoadReachesTheSavedStopOnAPageThatBeganWithAPictureAlone)
 }
 
 } // namespace
+
+namespace {
+
+// At the stop of a %z the history is empty and the script starts again; LookBack entered
+// there (Up or the button) and left (Space or the button) gives back the frame play showed.
+TEST_F(ReplayLoad, LookBackAtARestartStopGivesBackTheFrame)
+{
+    const std::vector<std::string> scripts[] = {
+        {"%bc 4A8, 000, 1, 0", "%g01", "Text", "%w", "%z", "Never"},
+        {"One", "%n", "%mg2", "%g02", "Two", "%n", "%z"},
+        {"%g02", "Alone", "%z"},
+    };
+    for (const auto& script : scripts) {
+        WriteStory(script);
+        for (bool button : {false, true}) {
+            SCOPED_TRACE(script[0] + (button ? " (button)" : " (Up, Space)"));
+            StartPlayer();
+            for (int steps = 0; es.lastStopCode != StopRestarted && steps < 10; ++steps) {
+                if (es.pictureView) Key(KeySpace);
+                else Key(KeyDown);
+            }
+            ASSERT_EQ(es.lastStopCode, StopRestarted);
+            ASSERT_EQ(es.historyLength, 0);
+            std::vector<uint8_t> shown = BaseFrame();
+            int pos = es.scriptPos, cursorType = es.cursorType;
+            if (button) Command(CmdLookBack);
+            else Key(KeyUp);
+            EXPECT_EQ(es.lookBackMode, 1);
+            if (button) Command(CmdLookBack);
+            else Key(KeySpace);
+            EXPECT_EQ(es.lookBackMode, 0);
+            EXPECT_EQ(es.pictureView, 0);
+            EXPECT_EQ(es.scriptPos, pos);
+            EXPECT_EQ(es.cursorType, cursorType);
+            EXPECT_TRUE(BaseFrame() == shown);
+            // and play goes on from the start
+            Key(KeyDown);
+            EXPECT_EQ(es.historyLength, 1);
+        }
+    }
+}
+
+} // namespace

@@ -239,15 +239,21 @@ TEST(ShellInput, LookBackButtonInEachMode)
     }
 }
 
-TEST(ShellInput, WithNoPageRecordedUpAndTheButtonDoNothing)
+TEST(ShellInput, WithNoPageRecordedUpAndTheButtonShowAnEmptyLookBack)
 {
-    // As right after a %z stop: the history is empty until the next step.
+    // As right after a %z stop: the history is empty until the next step, and LookBack
+    // comes and goes as anywhere else.
     SetUpPlayer();
     es.historyLength = 0;
     Key(KeyUp);
+    EXPECT_EQ(es.lookBackMode, 1);
+    EXPECT_EQ(es.replaying, 1);
+    EXPECT_TRUE(TakeInvalidation(TestWindow()));
+    Key(KeySpace);
     EXPECT_EQ(es.lookBackMode, 0);
     EXPECT_EQ(es.replaying, 0);
-    EXPECT_FALSE(TakeInvalidation(TestWindow()));
+    Command(CmdLookBack);
+    EXPECT_EQ(es.lookBackMode, 1);
     Command(CmdLookBack);
     EXPECT_EQ(es.lookBackMode, 0);
     EXPECT_EQ(LookBackButtonState(), 4);
