@@ -521,6 +521,15 @@ static void FinishLoadedState(EngineState& s, const PageWindows& windows)
     for (int k = 1; k < HistoryCapacity; ++k)
         if (!windows.read[k])
             for (int i = 0; i < 4; ++i) s.historyWindow[k][i] = loadedWindow[i];
+    if (s.newestStartKnown) return;
+    // The file does not say where the page's first cursor stood (a page that stops before
+    // any text draws it where the page found it). So that the load depends on the file
+    // alone, not on what this player showed before, it stands where a first line would
+    // put it: at the top left of the page's window.
+    int font = s.historyLength > 0 ? s.historyFont[s.historyLength] : s.fontHeight;
+    const int* window = s.historyLength > 0 ? s.historyWindow[s.historyLength] : loadedWindow;
+    s.cursorX = window[0];
+    s.cursorY = window[1] + font - 10;
 }
 
 // Reads and checks the whole save file into a copy of the state; the state takes it only

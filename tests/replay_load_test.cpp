@@ -169,3 +169,84 @@ TEST_F(ReplayLoad, LookBackAtARestartStopGivesBackTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+// The save as an older player writes it: the player's own records (b, w, n) dropped.
+void KeepOnlyTheDesignRecords(const std::string& path)
+{
+    std::string bytes = ReadBytes(path), kept;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] != '%' || bytes[i + 1] != 0) continue;
+        char tag = bytes[start];
+        if (tag != 'b' && tag != 'w' && tag != 'n') kept += bytes.substr(start, i + 2 - start);
+        start = i + 2;
+    }
+    WriteBytes(path, kept);
+}
+
+struct Place {
+    int scriptPos, historyLength, textY, fontHeight, cursorX, cursorY, cursorType, lastStopCode;
+    Rgb dimLow;
+    std::vector<uint8_t> frame;
+};
+
+Place PlaceNow()
+{
+    return {es.scriptPos, es.historyLength, es.textY, es.fontHeight, es.cursorX, es.cursorY,
+            es.cursorType, es.lastStopCode, es.dimLow, BaseFrame()};
+}
+
+// A save of the design's records alone loads from the file alone: the same place and frame
+// whatever the new player did before loading, with the colours as the c record gives them
+// back (dimLow 128 as 136).
+TEST_F(ReplayLoad, ASaveOfTheDesignsRecordsLoadsFromTheFileAlone)
+{
+    const struct {
+        std::vector<std::string> script;
+        int savedAfter;
+    } cases[] = {
+        {{"Alpha", "%w", "Beta", "%n", "%bc 8CF, 000, 1, 0", "Gamma", "%n", "%fc 000, F00, 1, 0", "Delta", "%n",
+          "Eps", "%n"}, 2},
+        {{"Alpha", "%w", "Beta", "%n", "%bc 8CF, 000, 1, 0", "Gamma", "%n", "%fc 000, F00, 1, 0", "Delta", "%n",
+          "Eps", "%n"}, 3},
+        {{"Alpha", "%w", "Beta", "%n", "Gamma", "%n", "Delta", "%n"}, 2},
+        {{"%g01", "Alpha", "%w", "%mg2", "%g02", "%n", "%d020,040,100,100", "Beta", "%w", "Gamma", "%n"}, 3},
+        // Pages whose first stop comes before any text: the cursor stands where the page found it.
+        {{"Alpha", "%n", "%w", "Beta", "%n", "Gamma", "Delta", "%n"}, 1},
+        {{"Alpha", "%n", "%f20", "%n", "Beta", "%n", "Gamma", "Delta", "%n"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script[4] + " saved after " + std::to_string(c.savedAfter));
+        WriteStory(c.script);
+        StartPlayer();
+        Steps(c.savedAfter);
+        int pos = es.scriptPos;
+        Choose(CmdSave);
+        KeepOnlyTheDesignRecords(folder.Utf8Path("story.sav"));
+        std::vector<Place> loaded;
+        for (int before : {0, 4, 1, 0}) {
+            StartPlayer();
+            Steps(before);
+            Choose(CmdLoad);
+            EXPECT_TRUE(ShownMessages().empty());
+            EXPECT_EQ(es.scriptPos, pos) << "after " << before << " steps";
+            EXPECT_EQ(es.dimLow.r, 136);
+            loaded.push_back(PlaceNow());
+        }
+        for (const Place& p : loaded) {
+            EXPECT_EQ(p.scriptPos, loaded[0].scriptPos);
+            EXPECT_EQ(p.historyLength, loaded[0].historyLength);
+            EXPECT_EQ(p.textY, loaded[0].textY);
+            EXPECT_EQ(p.fontHeight, loaded[0].fontHeight);
+            EXPECT_EQ(p.cursorX, loaded[0].cursorX);
+            EXPECT_EQ(p.cursorY, loaded[0].cursorY);
+            EXPECT_EQ(p.cursorType, loaded[0].cursorType);
+            EXPECT_EQ(p.lastStopCode, loaded[0].lastStopCode);
+            EXPECT_TRUE(p.frame == loaded[0].frame);
+        }
+    }
+}
+
+} // namespace
