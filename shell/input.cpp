@@ -248,9 +248,9 @@ static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
     EnableMenuItem(CmdSave, SaveLoadAllowed());
-    // A picture shown alone is a stop like any other, and a load replaces it: a story whose
-    // first page begins with one would otherwise open with Load greyed.
-    EnableMenuItem(CmdLoad, !(es.choiceMenuActive || es.lookBackMode));
+    // A load replaces whatever is on view, a picture shown alone or a choice menu included:
+    // a story whose first page begins with one would otherwise open with Load greyed.
+    EnableMenuItem(CmdLoad, !es.lookBackMode);
 }
 
 // The window point as a point of the logical drawing surface.
