@@ -3,6 +3,8 @@
 // before, and LookBack entered and left at any stop gives back the frame play showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,57 @@ TEST_F(ReplayLoad, ASaveOfTheDesignsRecordsLoadsFromTheFileAlone)
             EXPECT_EQ(p.lastStopCode, loaded[0].lastStopCode);
             EXPECT_TRUE(p.frame == loaded[0].frame);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string StateField(const std::string& json, const std::string& name)
+{
+    size_t at = json.find("\"" + name + "\": ");
+    if (at == std::string::npos) return "";
+    at += name.size() + 4;
+    return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+// The player as a reader runs it: a damaged or foreign save is refused with one box and one
+// detail line, and the reader stays where they were; a missing one says "No Save Data.".
+TEST_F(ReplayLoad, TheHeadlessPlayerKeepsThePlaceOnAnUnusableSave)
+{
+    WriteStory({"One", "%n", "Two", "%w", "Three", "%n"});
+    std::string save = folder.Utf8Path("story.sav"), state = folder.Utf8Path("state.json");
+    std::string story = ShellQuoted(folder.Utf8Path("story.tvs"));
+    // A good save of this story, then the same bytes for another story (one byte of script more).
+    ASSERT_EQ(RunTavolin("--headless --events down,save " + story).code, 0);
+    std::string good = ReadBytes(save);
+    ASSERT_NE(good.find(std::string("n\0:\0", 4)), std::string::npos);
+    const struct {
+        const char* what;
+        bool present;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"empty", true, "", "message: Load: This save file is damaged."},
+        {"cut short", true, good.substr(0, good.size() / 2), "message: Load: This save file is damaged."},
+        {"another story's", true, good, "message: Load: This save file belongs to another story."},
+        {"missing", false, "", "message: No Save Data.: " + save},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("story.txt", Lines({"One", "%n", "Two", "%w", "Three", "%n"}) +
+                                      (std::string(c.what) == "another story's" ? "Four\r\n" : ""));
+        std::remove(save.c_str());
+        if (c.present) WriteBytes(save, c.bytes);
+        TavolinRun run = RunTavolin("--headless --events load --state " + ShellQuoted(state) + " " + story);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.err.find(c.message + "\n"), std::string::npos) << run.err;
+        // One box, and for a refused save one line saying why.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        std::string json = ReadBytes(state);
+        EXPECT_EQ(StateField(json, "scriptPos"), "9") << "the first page's stop";
+        if (c.present) EXPECT_EQ(ReadBytes(save), c.bytes) << "a load never writes the save";
     }
 }
 
