@@ -465,7 +465,7 @@ static void ReadAllRecords(PlatformFile* file, EngineState& s, PageWindows* wind
             break;
         }
         ++reading->records;
-        if (length == -1) reading->misfits.push_back({number, u"(a record too long to hold)"});
+        if (length == -1) reading->misfits.push_back({number, u""}); // too long to hold
         if (length <= 0) continue;
         if (record[0] == u'*') {
             reading->ended = true;
@@ -496,9 +496,11 @@ static std::string SaveUnusable(const SaveReading& r, const EngineState& s, bool
     *foreign = false;
     if (r.records == 0 && !r.cutShort) return "the file is empty";
     if (r.cutShort || !r.ended) return "the file is cut short";
-    if (!r.misfits.empty())
-        return "record " + std::to_string(r.misfits[0].first) + " (\"" + Utf16ToUtf8(r.misfits[0].second.c_str()) +
-               "%\") does not fit";
+    if (!r.misfits.empty()) {
+        const auto& [number, record] = r.misfits[0];
+        if (record.empty()) return "record " + std::to_string(number) + " is too long to hold";
+        return "record " + std::to_string(number) + " (\"" + Utf16ToUtf8(record.c_str()) + "%\") does not fit";
+    }
     bool hasPlace = r.kinds.find(u'p') != std::u16string::npos;
     if (hasPlace && !r.named && s.savedPos != s.scriptLength && !IsStop(s.savedPos)) {
         *foreign = true;
