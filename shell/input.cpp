@@ -194,8 +194,9 @@ static void LoadCommand(Window window)
     Problems problems;
     bool loaded = LoadProgress(&problems);
     ShowProblems(problems);
-    // A load that found no save file restored nothing: the page stays as it is, rather
-    // than replaying towards a position the newest page never reaches.
+    // A load that found no usable save file (none, damaged, or another story's) restored
+    // nothing: the page stays as it is, rather than replaying towards a position the newest
+    // page never reaches.
     if (!loaded) return;
     // The loaded page replaces whatever was on view, a choice menu included.
     es.choiceMenuActive = 0;
