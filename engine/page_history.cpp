@@ -159,8 +159,12 @@ static void ReplayPage(Window window)
 
 static void ShowPage(Window window, int kind)
 {
-    // Nothing recorded (right after a %z stop): there is no page to show.
-    if (es.historyLength <= 0) return;
+    // Nothing recorded (right after a %z stop): an empty page on the LookBack background.
+    if (es.historyLength <= 0) {
+        StopCursor(window);
+        FillLookBackBackground();
+        return;
+    }
     int k = es.lookBackIndex + (kind == LookBackBack ? -1 : 1);
     if (k < 1) k = 1;
     if (k > es.historyLength) k = es.historyLength;

@@ -11,8 +11,11 @@
 #include "state/fields.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "scenario/story_fingerprint.h"
 
 constexpr int RecordUnits = 1024; // one record and its terminator
+// The record that names the story a save was written for; older players skip it.
+constexpr char16_t StoryRecord = u'n';
 
 // ---------------------------------------------------------------------------------
 // Writing
@@ -112,6 +115,7 @@ static std::u16string FormatSave()
             AppendFormat(&out, "w:%04d,%d,%d,%d,%d%%", k, es.historyWindow[k][0], es.historyWindow[k][1],
                      es.historyWindow[k][2], es.historyWindow[k][3]);
     if (es.newestStartKnown) AppendPageStartRecord(&out);
+    AppendFormat(&out, "n:%016llx%%", static_cast<unsigned long long>(StoryFingerprint(es.script, es.scriptLength)));
     out.append(u"*%");
     return out;
 }
@@ -159,6 +163,7 @@ struct UnitReader {
     unsigned char buffer[4096];
     size_t filled = 0;
     size_t next = 0;
+    bool oddByte = false; // the file ended with half a unit
 };
 
 // The next UTF-16LE unit; false at the end of the file (a lone last byte is dropped).
@@ -169,7 +174,10 @@ static bool ReadUnit(UnitReader* reader, char16_t* unit)
         for (size_t i = 0; i < left; ++i) reader->buffer[i] = reader->buffer[reader->next + i];
         reader->filled = left + FileRead(reader->file, reader->buffer + left, sizeof reader->buffer - left);
         reader->next = 0;
-        if (reader->filled < 2) return false;
+        if (reader->filled < 2) {
+            reader->oddByte = reader->filled == 1;
+            return false;
+        }
     }
     *unit = static_cast<char16_t>(reader->buffer[reader->next] | (reader->buffer[reader->next + 1] << 8));
     reader->next += 2;
@@ -177,8 +185,8 @@ static bool ReadUnit(UnitReader* reader, char16_t* unit)
 }
 
 // Reads one record up to its "%" into record (terminated in place of the "%").
-// Returns its length, -1 for a record too long to hold (skipped up to its "%"), or
-// -2 at the end of the file, where an unfinished record is dropped.
+// Returns its length, -1 for a record too long to hold (skipped up to its "%"), -2 at the
+// end of the file, or -3 when the file ends inside a record.
 static int ReadRecord(UnitReader* reader, char16_t* record)
 {
     int length = 0;
@@ -192,35 +200,35 @@ static int ReadRecord(UnitReader* reader, char16_t* record)
         if (length < RecordUnits - 1) record[length] = unit;
         if (length < RecordUnits) ++length;
     }
-    return -2;
+    return length > 0 ? -3 : -2;
 }
 
-static bool ApplyChoice(const char16_t* record, int length)
+static bool ApplyChoice(EngineState& s, const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
-    CopyLabel(es.choiceLabel[i], record, length, 5);
+    CopyLabel(s.choiceLabel[i], record, length, 5);
     int units = 0;
-    for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) es.choiceText[i][units++] = record[pos];
-    es.choiceText[i][units] = 0;
+    for (int pos = 9; pos < length && units < ChoiceTextUnits - 1; ++pos) s.choiceText[i][units++] = record[pos];
+    s.choiceText[i][units] = 0;
     return true;
 }
 
-static bool ApplyVariable(const char16_t* record, int length)
+static bool ApplyVariable(EngineState& s, const char16_t* record, int length)
 {
     int i = FieldNumber(record, length, 2, 2);
     if (length < 8 || i < 0 || i >= ChoiceSlots) return false;
-    CopyLabel(es.variableLabel[i], record, length, 5);
+    CopyLabel(s.variableLabel[i], record, length, 5);
     return true;
 }
 
-static bool ApplyPage(const char16_t* record, int length)
+static bool ApplyPage(EngineState& s, const char16_t* record, int length)
 {
     int k = FieldNumber(record, length, 2, 4);
     int pos = FieldNumber(record, length, 7, 8);
-    if (length < 18 || k < 0 || k >= HistoryCapacity || pos < 0 || pos > es.scriptLength) return false;
-    es.historyPos[k] = pos;
-    es.historyFont[k] = static_cast<uint8_t>(FieldNumber(record, length, 16, 2));
+    if (length < 18 || k < 0 || k >= HistoryCapacity || pos < 0 || pos > s.scriptLength) return false;
+    s.historyPos[k] = pos;
+    s.historyFont[k] = static_cast<uint8_t>(FieldNumber(record, length, 16, 2));
     return true;
 }
 
@@ -229,62 +237,62 @@ static Rgb ColourAt(const char16_t* record, int pos)
     return {HexDigitLevel(record[pos]), HexDigitLevel(record[pos + 2]), HexDigitLevel(record[pos + 4])};
 }
 
-static bool ApplyColours(const char16_t* record, int length)
+static bool ApplyColours(EngineState& s, const char16_t* record, int length)
 {
     if (length < 56) return false;
-    es.dimLow = ColourAt(record, 2);
-    es.dimHigh = ColourAt(record, 9);
-    es.pageBackground = ColourAt(record, 16);
-    es.lookBackBackground = ColourAt(record, 23);
-    es.textColour = ColourAt(record, 30);
-    es.lookBackTextColour = ColourAt(record, 37);
-    for (int i = 0; i < 4; ++i) es.greyDimMap[i] = static_cast<uint8_t>(DigitValue(record[44 + i]));
-    es.greyPageBackground = static_cast<uint8_t>(DigitValue(record[49]));
-    es.greyLookBackBackground = static_cast<uint8_t>(DigitValue(record[51]));
-    es.greyText = static_cast<uint8_t>(DigitValue(record[53]));
-    es.greyLookBackText = static_cast<uint8_t>(DigitValue(record[55]));
+    s.dimLow = ColourAt(record, 2);
+    s.dimHigh = ColourAt(record, 9);
+    s.pageBackground = ColourAt(record, 16);
+    s.lookBackBackground = ColourAt(record, 23);
+    s.textColour = ColourAt(record, 30);
+    s.lookBackTextColour = ColourAt(record, 37);
+    for (int i = 0; i < 4; ++i) s.greyDimMap[i] = static_cast<uint8_t>(DigitValue(record[44 + i]));
+    s.greyPageBackground = static_cast<uint8_t>(DigitValue(record[49]));
+    s.greyLookBackBackground = static_cast<uint8_t>(DigitValue(record[51]));
+    s.greyText = static_cast<uint8_t>(DigitValue(record[53]));
+    s.greyLookBackText = static_cast<uint8_t>(DigitValue(record[55]));
     return true;
 }
 
-static bool ApplyPosition(const char16_t* record, int length)
+static bool ApplyPosition(EngineState& s, const char16_t* record, int length)
 {
     int pos = FieldNumber(record, length, 2, 8);
-    if (length < 10 || pos < 0 || pos > es.scriptLength) return false;
-    es.savedPos = pos;
+    if (length < 10 || pos < 0 || pos > s.scriptLength) return false;
+    s.savedPos = pos;
     return true;
 }
 
-static bool ApplyGraphics(const char16_t* record, int length)
+static bool ApplyGraphics(EngineState& s, const char16_t* record, int length)
 {
     int set = FieldNumber(record, length, 2, 2);
     if (length < 8 || set < 0 || set >= GraphicSetSlots) return false;
-    es.currentGraphicSet = set;
-    es.displayMode = FieldDigit(record, length, 5);
-    es.pictureView = FieldDigit(record, length, 7);
+    s.currentGraphicSet = set;
+    s.displayMode = FieldDigit(record, length, 5);
+    s.pictureView = FieldDigit(record, length, 7);
     return true;
 }
 
 // False for a record of these kinds that does not fit; true for any other record.
-static bool ApplySmallNumbers(const char16_t* record, int length)
+static bool ApplySmallNumbers(EngineState& s, const char16_t* record, int length)
 {
     if (record[0] == u't') {
         int code = FieldNumber(record, length, 2, 2);
         if (length < 4 || code < StopRestarted || code > StopChoices) return false;
-        es.lastStopCode = code;
+        s.lastStopCode = code;
     } else if (record[0] == u'm') {
         int pages = FieldNumber(record, length, 2, 4);
         if (length < 6 || pages < 0 || pages >= HistoryCapacity) return false;
-        es.historyLength = pages;
+        s.historyLength = pages;
     } else if (record[0] == u'a') {
         int flag = FieldDigit(record, length, 2);
         if (length < 3 || (flag != 0 && flag != 1)) return false;
-        es.recordPending = flag;
+        s.recordPending = flag;
     } else if (record[0] == u'd') {
         if (length < 17) return false;
-        es.textWindowX = FieldNumber(record, length, 2, 3);
-        es.textWindowY = FieldNumber(record, length, 6, 3);
-        es.textWindowWidth = FieldNumber(record, length, 10, 3);
-        es.textWindowHeight = FieldNumber(record, length, 14, 3);
+        s.textWindowX = FieldNumber(record, length, 2, 3);
+        s.textWindowY = FieldNumber(record, length, 6, 3);
+        s.textWindowWidth = FieldNumber(record, length, 10, 3);
+        s.textWindowHeight = FieldNumber(record, length, 14, 3);
     }
     return true;
 }
@@ -323,19 +331,19 @@ struct PageWindows {
     bool read[HistoryCapacity] = {};
 };
 
-static bool ApplyPageWindow(const char16_t* record, int length, PageWindows* windows)
+static bool ApplyPageWindow(EngineState& s, const char16_t* record, int length, PageWindows* windows)
 {
     NumberReader in{record, length, 2};
     int k = in.Int();
     int window[4];
     for (int& value : window) value = in.Int();
     if (!in.ok || k < 1 || k >= HistoryCapacity || in.pos <= length) return false;
-    for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = window[i];
+    for (int i = 0; i < 4; ++i) s.historyWindow[k][i] = window[i];
     windows->read[k] = true;
     return true;
 }
 
-static bool ApplyPageStart(const char16_t* record, int length)
+static bool ApplyPageStart(EngineState& to, const char16_t* record, int length)
 {
     NumberReader in{record, length, 2};
     PageStart s = {};
@@ -368,60 +376,196 @@ static bool ApplyPageStart(const char16_t* record, int length)
         for (int u = 0; u < 3; ++u) s.variableLabel[i][u] = record[in.pos + 3 * i + u];
         s.variableLabel[i][3] = 0;
     }
-    es.newestStart = s;
-    es.newestStartKnown = 1;
-    es.pageRuns = runs;
-    es.textBackAfterRun = textBack;
+    to.newestStart = s;
+    to.newestStartKnown = 1;
+    to.pageRuns = runs;
+    to.textBackAfterRun = textBack;
     return true;
 }
 
-// Applies one record; false when it is of a known kind and does not fit, so loading
-// passes over it. Records of kinds this player does not know are passed over silently:
-// they belong to other players.
-static bool ApplyRecord(const char16_t* record, int length, PageWindows* windows)
+// Applies one record to `s`; false when it is of a known kind and does not fit. Records
+// of kinds this player does not know are passed over silently: they belong to other players.
+static bool ApplyRecord(EngineState& s, const char16_t* record, int length, PageWindows* windows)
 {
     switch (record[0]) {
-    case u'p': return ApplyPosition(record, length);
-    case u'g': return ApplyGraphics(record, length);
-    case u's': return ApplyChoice(record, length);
-    case u'v': return ApplyVariable(record, length);
-    case u'c': return ApplyColours(record, length);
-    case u'k': return ApplyPage(record, length);
-    case u'w': return ApplyPageWindow(record, length, windows);
-    case u'b': return ApplyPageStart(record, length);
-    default: return ApplySmallNumbers(record, length);
+    case u'p': return ApplyPosition(s, record, length);
+    case u'g': return ApplyGraphics(s, record, length);
+    case u's': return ApplyChoice(s, record, length);
+    case u'v': return ApplyVariable(s, record, length);
+    case u'c': return ApplyColours(s, record, length);
+    case u'k': return ApplyPage(s, record, length);
+    case u'w': return ApplyPageWindow(s, record, length, windows);
+    case u'b': return ApplyPageStart(s, record, length);
+    case StoryRecord: return true; // checked by the reading, changes nothing
+    default: return ApplySmallNumbers(s, record, length);
     }
 }
 
-// Applies the save file's records; `skipped` (may be null) gets the number (from 1) and
-// the text of each record passed over. False, with the problem, when it does not open.
-static bool ReadSaveRecords(Problems* problems, std::vector<std::pair<int, std::u16string>>* skipped)
+static bool AllDigits(const char16_t* record, int length, int pos, int digits)
 {
-    PlatformFile* file = es.savePath[0] ? FileOpenRead(Utf16ToUtf8(es.savePath)) : nullptr;
-    if (!file) {
-        AddProblem(problems, {es.savePath, u"No Save Data.", Utf16ToUtf8(es.savePath), 0,
-                              es.savePath[0] ? LastOpenError() : "the story has no save file name", ""});
-        return false;
+    for (int i = pos; i < pos + digits; ++i)
+        if (i >= length || record[i] < u'0' || record[i] > u'9') return false;
+    return true;
+}
+
+// A p or k record, well formed, whose position lies past the script's end: it was written
+// for another, longer script.
+static bool PositionPastScript(const char16_t* record, int length)
+{
+    int at = record[0] == u'p' ? 2 : record[0] == u'k' ? 7 : -1;
+    return at > 0 && AllDigits(record, length, at, 8) && FieldNumber(record, length, at, 8) > es.scriptLength;
+}
+
+// The story record: the fingerprint of the script the save was written for.
+static bool ReadStoryRecord(const char16_t* record, int length, uint64_t* fingerprint)
+{
+    if (length != 2 + 16) return false;
+    uint64_t value = 0;
+    for (int i = 2; i < length; ++i) {
+        char16_t c = record[i];
+        int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<uint64_t>(digit);
     }
+    *fingerprint = value;
+    return true;
+}
+
+// What reading the whole file found, before anything of it reaches the state.
+struct SaveReading {
+    int records = 0;
+    bool ended = false;      // the closing "*%" was read
+    bool cutShort = false;   // an unfinished record, an odd byte, or bytes after "*%"
+    bool pastScript = false; // a position past the script's end
+    bool named = false;      // a story record was read
+    uint64_t fingerprint = 0;
+    std::vector<bool> pages = std::vector<bool>(HistoryCapacity); // a k record for page k was read
+    std::u16string kinds;    // the letters of the design's single records that were read
+    std::vector<std::pair<int, std::u16string>> misfits; // records of known kinds that do not fit
+    std::vector<std::pair<int, std::u16string>> passedOver; // this player's own extras that do not fit
+};
+
+// Reads every record of the open file into `s` (a copy of the state) and notes in `reading`
+// what it found. The b and w records are this player's own: one that does not fit only
+// loses what it adds, so it is passed over; any other that does not fit damages the save.
+static void ReadAllRecords(PlatformFile* file, EngineState& s, PageWindows* windows, SaveReading* reading)
+{
     UnitReader reader;
     reader.file = file;
     char16_t record[RecordUnits];
-    // A save without a b record (from an older player) runs its page with the state as loaded.
-    es.newestStartKnown = 0;
-    auto windows = std::make_unique<PageWindows>();
     for (int number = 1;; ++number) {
         int length = ReadRecord(&reader, record);
         if (length == -2) break;
-        if (length == -1 && skipped) skipped->push_back({number, u"(a record too long to hold)"});
+        if (length == -3) { // the file ends inside a record
+            reading->cutShort = true;
+            break;
+        }
+        if (reading->ended) { // nothing follows the end of a save
+            reading->cutShort = true;
+            break;
+        }
+        ++reading->records;
+        if (length == -1) reading->misfits.push_back({number, u""}); // too long to hold
         if (length <= 0) continue;
-        if (record[0] == u'*') break;
-        if (!ApplyRecord(record, length, windows.get()) && skipped) skipped->push_back({number, record});
+        if (record[0] == u'*') {
+            reading->ended = true;
+            continue;
+        }
+        if (PositionPastScript(record, length)) reading->pastScript = true;
+        if (record[0] == StoryRecord) reading->named = ReadStoryRecord(record, length, &reading->fingerprint);
+        bool fits = ApplyRecord(s, record, length, windows) && (record[0] != StoryRecord || reading->named);
+        bool own = record[0] == u'w' || record[0] == u'b';
+        if (!fits) (own ? reading->passedOver : reading->misfits).push_back({number, record});
+        if (fits && std::u16string(u"pgtmadc").find(record[0]) != std::u16string::npos) reading->kinds += record[0];
+        if (fits && record[0] == u'k') reading->pages[FieldNumber(record, length, 2, 4)] = true;
     }
-    FileClose(file);
-    const int loadedWindow[4] = {es.textWindowX, es.textWindowY, es.textWindowWidth, es.textWindowHeight};
+    if (reader.oddByte) reading->cutShort = true;
+}
+
+static bool IsStop(int pos);
+
+// Why the save cannot be loaded into this story, or "" when it can. `foreign` tells
+// whether it belongs to another story rather than being damaged.
+static std::string SaveUnusable(const SaveReading& r, const EngineState& s, bool* foreign)
+{
+    *foreign = true;
+    if (r.named && r.fingerprint != StoryFingerprint(es.script, es.scriptLength))
+        return "it was written for another story (its script differs from this one)";
+    // Older saves do not name their story; positions that do not fit this script give them away.
+    if (r.pastScript && !r.named) return "its positions lie past the end of this story's script";
+    *foreign = false;
+    if (r.records == 0 && !r.cutShort) return "the file is empty";
+    if (r.cutShort || !r.ended) return "the file is cut short";
+    if (!r.misfits.empty()) {
+        const auto& [number, record] = r.misfits[0];
+        if (record.empty()) return "record " + std::to_string(number) + " is too long to hold";
+        return "record " + std::to_string(number) + " (\"" + Utf16ToUtf8(record.c_str()) + "%\") does not fit";
+    }
+    bool hasPlace = r.kinds.find(u'p') != std::u16string::npos;
+    if (hasPlace && !r.named && s.savedPos != s.scriptLength && !IsStop(s.savedPos)) {
+        *foreign = true;
+        return "the saved position (byte " + std::to_string(s.savedPos) + ") is no stop of this story's script";
+    }
+    for (char16_t kind : std::u16string(u"pgtmadc"))
+        if (r.kinds.find(kind) == std::u16string::npos)
+            return std::string("it has no ") + static_cast<char>(kind) + " record";
+    // k records past historyLength are harmless leftovers; none of 0..historyLength may be missing.
+    for (int k = 0; k <= s.historyLength; ++k)
+        if (!r.pages[k]) return "it has no k record for page " + std::to_string(k);
+    return "";
+}
+
+// The loaded save as the state holds it: windows of pages without a w record are the loaded
+// window, and a save without a usable b record has no start state for its newest page.
+static void FinishLoadedState(EngineState& s, const PageWindows& windows)
+{
+    const int loadedWindow[4] = {s.textWindowX, s.textWindowY, s.textWindowWidth, s.textWindowHeight};
     for (int k = 1; k < HistoryCapacity; ++k)
-        if (!windows->read[k])
-            for (int i = 0; i < 4; ++i) es.historyWindow[k][i] = loadedWindow[i];
+        if (!windows.read[k])
+            for (int i = 0; i < 4; ++i) s.historyWindow[k][i] = loadedWindow[i];
+    if (s.newestStartKnown) return;
+    // The file does not say where the page's first cursor stood (a page that stops before
+    // any text draws it where the page found it). So that the load depends on the file
+    // alone, not on what this player showed before, it stands where a first line would
+    // put it: at the top left of the page's window.
+    int font = s.historyLength > 0 ? s.historyFont[s.historyLength] : s.fontHeight;
+    const int* window = s.historyLength > 0 ? s.historyWindow[s.historyLength] : loadedWindow;
+    s.cursorX = window[0];
+    s.cursorY = window[1] + font - 10;
+}
+
+// Reads and checks the whole save file into a copy of the state; the state takes it only
+// when the save is usable, so a damaged or foreign save leaves the reader's place as it
+// was. False, with the problem, when the file is missing or unusable. `reading` (may be
+// null) gets what was found.
+static bool ReadSaveRecords(Problems* problems, SaveReading* reading)
+{
+    std::string path = Utf16ToUtf8(es.savePath);
+    PlatformFile* file = es.savePath[0] ? FileOpenRead(path) : nullptr;
+    if (!file) {
+        AddProblem(problems, {es.savePath, u"No Save Data.", path, 0,
+                              es.savePath[0] ? LastOpenError() : "the story has no save file name", ""});
+        return false;
+    }
+    auto loaded = std::make_unique<EngineState>(es);
+    // A save without a usable b record (from an older player) runs its page with the state as loaded.
+    loaded->newestStartKnown = 0;
+    loaded->pageRuns = 0;
+    loaded->textBackAfterRun = 0;
+    auto windows = std::make_unique<PageWindows>();
+    SaveReading found;
+    ReadAllRecords(file, *loaded, windows.get(), &found);
+    FileClose(file);
+    if (reading) *reading = found;
+    bool foreign = false;
+    std::string why = SaveUnusable(found, *loaded, &foreign);
+    if (!why.empty()) {
+        const char16_t* text = foreign ? u"This save file belongs to another story." : u"This save file is damaged.";
+        AddProblem(problems, {text, u"Load", path, 0, why, foreign ? "" : "save again to replace it"});
+        return false;
+    }
+    FinishLoadedState(*loaded, *windows);
+    es = *loaded;
     return true;
 }
 
@@ -456,16 +600,22 @@ void CheckSaveFile(Problems* problems)
 {
     if (!es.savePath[0] || !FileExists(Utf16ToUtf8(es.savePath))) return;
     std::string file = Utf16ToUtf8(es.savePath);
-    std::vector<std::pair<int, std::u16string>> skipped;
-    es.savedPos = -1;
-    if (!ReadSaveRecords(nullptr, &skipped)) return;
-    for (const auto& [number, record] : skipped) {
+    SaveReading reading;
+    Problems unusable;
+    bool loaded = ReadSaveRecords(&unusable, &reading);
+    // The reader's box says what Load says; the report says why, without a box.
+    for (const Problem& p : unusable) {
+        std::string what = p.caption == u"Load" ? Utf16ToUtf8(p.text.c_str()) : "";
+        if (!what.empty()) what.back() = ':';
+        AddProblem(problems, {u"", u"", file, 0, what.empty() ? p.reason : what + " " + p.reason, p.hint});
+    }
+    for (const auto& [number, record] : reading.passedOver) {
         Problem problem{u"", u"", file, 0, "record " + std::to_string(number) + " (\"" + Utf16ToUtf8(record.c_str()) +
                         "%\") does not fit and loading passes over it", ""};
         problem.warning = true;
         AddProblem(problems, problem);
     }
-    if (es.savedPos >= 0 && !IsStop(es.savedPos))
+    if (loaded && !IsStop(es.savedPos) && es.savedPos != es.scriptLength)
         AddProblem(problems, {u"", u"", file, 0, "the saved position (byte " + std::to_string(es.savedPos) +
                               ") is no stop of the script: it was saved before the script was edited",
                               "delete the save file"});

@@ -7,9 +7,11 @@
 // Writes the save file; false, with the problem, when it could not be written whole.
 bool SaveProgress(Problems* problems);
 // Restores the state from the save file; the caller rebuilds the page by leaving
-// LookBack. False, with the problem, when there is no save file; nothing changed then.
+// LookBack. The whole file is read and checked first: false, with the problem, when there
+// is no save file ("No Save Data.") or it is damaged or belongs to another story (caption
+// "Load"); nothing changed then.
 bool LoadProgress(Problems* problems);
-// The story checker's look at the save file beside the story, if there is one: records
-// that loading passes over, and a saved position that is no stop of the script. It loads
-// the records into the state as LoadProgress does.
+// The story checker's look at the save file beside the story, if there is one: a save
+// that Load refuses, records that loading passes over, and a saved position that is no
+// stop of the script. It loads the records into the state as LoadProgress does.
 void CheckSaveFile(Problems* problems);

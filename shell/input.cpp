@@ -63,8 +63,6 @@ static void UpKey(Window window)
         return;
     }
     if (es.pictureView == 1) return;
-    // With no page recorded (right after a %z stop) there is nothing to look back at.
-    if (es.lookBackMode == 0 && es.historyLength < 1) return;
     if (es.lookBackMode == 0) EnterLookBack(window);
     LookBackStep(window, LookBackBack);
     UpdateLookBackButton();
@@ -183,7 +181,7 @@ static void LookBackButton(Window window)
         es.lookBackMode = 0;
         LookBackStep(window, LookBackLeave);
         es.pictureView = 0;
-    } else if (!es.choiceMenuActive && es.historyLength >= 1) {
+    } else if (!es.choiceMenuActive) {
         EnterLookBack(window);
         LookBackStep(window, LookBackBack);
     }
@@ -196,8 +194,9 @@ static void LoadCommand(Window window)
     Problems problems;
     bool loaded = LoadProgress(&problems);
     ShowProblems(problems);
-    // A load that found no save file restored nothing: the page stays as it is, rather
-    // than replaying towards a position the newest page never reaches.
+    // A load that found no usable save file (none, damaged, or another story's) restored
+    // nothing: the page stays as it is, rather than replaying towards a position the newest
+    // page never reaches.
     if (!loaded) return;
     // The loaded page replaces whatever was on view, a choice menu included.
     es.choiceMenuActive = 0;
@@ -250,7 +249,9 @@ static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
     EnableMenuItem(CmdSave, SaveLoadAllowed());
-    EnableMenuItem(CmdLoad, SaveLoadAllowed());
+    // A load replaces whatever is on view, a picture shown alone or a choice menu included:
+    // a story whose first page begins with one would otherwise open with Load greyed.
+    EnableMenuItem(CmdLoad, !es.lookBackMode);
 }
 
 // The window point as a point of the logical drawing surface.

@@ -450,7 +450,8 @@ TEST_F(Bounds, SaveFileClaimingAHugeHistoryStoresNothingOutsideTheTables)
         auto load = [&] {
             ClearShownMessages();
             SendWindowMessage(TestWindow(), MsgCommand, CmdLoad, 0);
-            return ShownMessages().empty();
+            // Each claim is refused whole, with the Load box, once its end has been read.
+            return ShownMessages().size() == 1 && ShownMessages()[0].caption == "Load";
         };
         // The reader's buffers are fixed: far less than the file, whatever it holds.
         EXPECT_TRUE(StaysBounded(256 * 1024, load));

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/window.h"
 #include "scenario/save_file.h"
+#include "scenario/story_fingerprint.h"
 #include "tests/shown_calls.h"
 
 namespace {
@@ -108,7 +110,11 @@ TEST_F(SaveFile, WritesEveryRecordInOrderWithoutByteOrderMark)
     for (char16_t i = u'0'; i <= u'9'; ++i) expected += std::u16string(u"v:0") + i + u",   %";
     expected += u"t:01%m:0002%a:0%d:000,000,240,320%";
     expected += u"c:808080,ffffff,ffffff,000000,000000,ffffff,2233,3,0,0,3%";
-    expected += u"k:0000,00000000,00%k:0001,00000000,12%k:0002,00000016,12%*%";
+    expected += u"k:0000,00000000,00%k:0001,00000000,12%k:0002,00000016,12%";
+    // Then the player's own record naming the story, which older readers skip.
+    char story[32];
+    std::snprintf(story, sizeof story, "n:%016llx%%", static_cast<unsigned long long>(StoryFingerprint(es.script, es.scriptLength)));
+    expected += Utf8ToUtf16(story) + u"*%";
     EXPECT_EQ(SavedText(), expected);
     EXPECT_TRUE(ShownMessages().empty());
 }
@@ -201,51 +207,81 @@ TEST_F(SaveFile, MissingSaveShowsNoSaveDataAndChangesNothing)
     EXPECT_EQ(es.savedPos, 0);
 }
 
-// Records in any order; unknown, damaged and out-of-range records are skipped whole.
-TEST_F(SaveFile, DamagedRecordsAreSkipped)
+// Records in any order; records of kinds this player does not know are skipped whole, and
+// a "%" inside a choice text ends its record.
+TEST_F(SaveFile, UnknownRecordsAreSkipped)
 {
-    std::u16string longRecord = u"s:01,lng," + std::u16string(2000, u'x') + u"%";
-    WriteSave(u"x:123%v:02,abc%%s:12,bad,text%v:ab,bad%k:2000,00000010,12%k:0001,99999999,12%"
-              u"k:0002,00000010,30%m:5000%g:ab,1,0%p:99999999%t:09%a:7%c:12%s:04%d:1%" +
-              longRecord + u"s:05,ok!,50%off%p:00000016%");
+    ASSERT_TRUE(SaveProgressShown());
+    std::u16string saved = SavedText();
+    size_t end = saved.find(u"*%");
+    WriteSave(u"x:123%" + saved.substr(0, end) + u"s:05,ok!,50%off%" + saved.substr(end));
     es.savedPos = 5;
-    es.currentGraphicSet = 3;
     ASSERT_TRUE(LoadProgressShown(nullptr));
-    EXPECT_EQ(std::u16string(es.variableLabel[2]), u"abc");
-    EXPECT_EQ(es.historyPos[2], 10);
-    EXPECT_EQ(es.historyFont[2], 30);
-    EXPECT_EQ(es.historyPos[1], 0);
+    EXPECT_EQ(es.savedPos, 33);
     EXPECT_EQ(es.historyLength, 2);
-    EXPECT_EQ(es.currentGraphicSet, 3);
-    EXPECT_EQ(es.lastStopCode, 1);
-    EXPECT_EQ(es.dimLow.r, 128);
-    EXPECT_EQ(es.textWindowWidth, 240);
-    EXPECT_EQ(std::u16string(es.choiceLabel[4]), u"   ");
-    EXPECT_EQ(es.choiceText[1][0], 0);
-    EXPECT_EQ(std::u16string(es.choiceLabel[1]), u"   ");
-    // A "%" inside a choice text ends its record; the rest is a record of its own.
+    EXPECT_EQ(es.historyPos[2], 16);
     EXPECT_EQ(std::u16string(es.choiceText[5]), u"50");
     EXPECT_EQ(std::u16string(es.choiceLabel[5]), u"ok!");
-    // With no "*%" the reading stops at the end of the file, after the last record.
-    EXPECT_EQ(es.savedPos, 16);
 }
 
-TEST_F(SaveFile, TruncatedFilesStopAtTheirEnd)
+// A save that is damaged, cut short or written for another story is read and checked whole
+// before anything changes: the reader's place stays, and one box says why.
+TEST_F(SaveFile, AnUnusableSaveKeepsThePlaceAndSaysWhy)
 {
-    const std::u16string cases[] = {
-        u"p:00000016%s:03,abc,partial text",  // cut inside a record: the record is dropped
-        u"p:00000016%*%s:03,abc,after end%",  // nothing after "*%" is read
-        u"p:00000016%",                       // no closing record at all
+    ASSERT_TRUE(SaveProgressShown());
+    const std::u16string good = SavedText();
+    const size_t kRecords = good.find(u"k:0000");
+    const size_t story = good.find(u"n:");
+    std::u16string otherStory = good;
+    otherStory.replace(story + 2, 16, good[story + 2] == u'0' ? u"1111111111111111" : u"0000000000000000");
+    std::u16string withoutName = good.substr(0, story) + u"*%";
+    std::u16string otherPlace = withoutName;
+    otherPlace.replace(2, 8, u"00000008"); // inside "first page": no stop of this script
+    const std::u16string longRecord = u"s:01,lng," + std::u16string(2000, u'x') + u"%";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool foreign;
+    } cases[] = {
+        {"empty", "", false},
+        {"cut inside a record", ToLittleEndian(good.substr(0, kRecords + 9)), false},
+        {"cut after a record", ToLittleEndian(good.substr(0, kRecords)), false},
+        {"an odd last byte", ToLittleEndian(good) + "x", false},
+        {"something after the end", ToLittleEndian(good + u"s:03,abc,after end%"), false},
+        {"a record that does not fit", ToLittleEndian(u"p:99999999%" + good.substr(11)), false},
+        {"a graphic set out of range", ToLittleEndian(u"g:ab,1,0%" + good), false},
+        {"a record too long to hold", ToLittleEndian(longRecord + good), false},
+        {"no k record for a page", ToLittleEndian(good.substr(0, kRecords + 19) + good.substr(kRecords + 38)), false},
+        {"no colours", ToLittleEndian(good.substr(0, good.find(u"c:")) + good.substr(kRecords)), false},
+        {"another story's name", ToLittleEndian(otherStory), true},
+        {"another story's place, unnamed", ToLittleEndian(otherPlace), true},
     };
-    for (const std::u16string& text : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        ClearShownMessages();
+        es.savedPos = 5;
+        es.currentGraphicSet = 3;
+        es.historyLength = 2;
+        es.clearPending = 0;
         es.choiceText[3][0] = 0;
-        WriteSave(text);
-        std::string bytes = ToLittleEndian(text) + "x"; // an odd last byte as well
-        WriteBytes(path, bytes);
-        ASSERT_TRUE(LoadProgressShown(nullptr));
-        EXPECT_EQ(es.savedPos, 16);
+        EXPECT_FALSE(LoadProgressShown(nullptr));
+        ASSERT_EQ(ShownMessages().size(), 1u);
+        EXPECT_EQ(ShownMessages()[0].caption, "Load");
+        EXPECT_EQ(ShownMessages()[0].text,
+                  c.foreign ? "This save file belongs to another story." : "This save file is damaged.");
+        EXPECT_EQ(es.savedPos, 5);
+        EXPECT_EQ(es.currentGraphicSet, 3);
+        EXPECT_EQ(es.historyLength, 2);
+        EXPECT_EQ(es.clearPending, 0);
         EXPECT_EQ(es.choiceText[3][0], 0);
     }
+    // Without its name, a save of this story loads as saves always did.
+    WriteSave(withoutName);
+    ClearShownMessages();
+    EXPECT_TRUE(LoadProgressShown(nullptr));
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(es.savedPos, 33);
 }
 
 TEST_F(SaveFile, FailedCreateKeepsTheOldSave)
@@ -291,7 +327,8 @@ TEST_F(SaveFile, FullDiskOrKillDuringSaveKeepsTheOldSave)
     ASSERT_TRUE(SaveProgressShown());
     std::u16string saved = SavedText();
     EXPECT_EQ(saved.substr(0, 11), u"p:00000033%");
-    EXPECT_EQ(saved.substr(saved.size() - 21), u"k:1999,00000000,00%*%");
+    EXPECT_NE(saved.find(u"k:1999,00000000,00%n:"), std::u16string::npos);
+    EXPECT_EQ(saved.substr(saved.size() - 2), u"*%");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 

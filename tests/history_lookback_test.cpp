@@ -1,5 +1,6 @@
 // Page history and LookBack: recording pages, stepping through them, and leaving again
 // with the screen and the history exactly as play left them.
+#include <algorithm>
 #include <filesystem>
 
 #include "history_fixture.h"
@@ -297,7 +298,8 @@ TEST(LookBack, LeavingReplayEndsWhereverSavedPosPoints)
     }
 }
 
-// After a %z stop nothing is recorded; LookBack steps must neither hang nor show stale entries.
+// After a %z stop nothing is recorded; LookBack steps must neither hang nor show stale
+// entries: they show an empty page, and leaving gives back what play showed.
 TEST(LookBack, NothingRecordedLeavesEveryStepHarmless)
 {
     const std::vector<std::string> story = {"Text", "%n", "Old page", "%z"};
@@ -311,10 +313,13 @@ TEST(LookBack, NothingRecordedLeavesEveryStepHarmless)
     LookBackStep(nullptr, LookBackEnter);
     LookBackStep(nullptr, LookBackBack);
     LookBackStep(nullptr, LookBackForward);
-    EXPECT_EQ(BaseFrame(), frame);
+    std::vector<uint8_t> empty = BaseFrame();
+    EXPECT_NE(empty, frame);
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), empty[0]), static_cast<long>(empty.size()));
     EXPECT_EQ(es.scriptPos, 0);
     EXPECT_EQ(es.lookBackIndex, 0);
     LeaveLookBack();
+    EXPECT_EQ(BaseFrame(), frame);
     EXPECT_EQ(es.replaying, 0);
     EXPECT_EQ(es.scriptPos, 0);
     EXPECT_EQ(es.historyLength, 0);

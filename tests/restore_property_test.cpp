@@ -3,7 +3,8 @@
 // and entering LookBack, stepping about and leaving it gives back the same frame and state.
 // Each story is made from its own seed by a generator that puts every command anywhere in
 // a page, with pictures of every depth, all display modes, moving windows, fonts, colours,
-// variables, jumps, choices, picture views and restarts; it is played through the window
+// variables, jumps, choices, picture views (pages that begin with a picture shown alone, the
+// first page included) and restarts; it is played through the window
 // procedure as the reader plays it, on a colour, grey or turned screen.
 //
 // TAVOLIN_RESTORE_STORIES sets how many stories (a few hundred by default; the CI soak
@@ -106,6 +107,10 @@ public:
         for (int i = 0; i < 10; ++i) body[0].push_back("%v" + std::to_string(i) + " " + Detour());
         for (int p = 0; p < pages; ++p)
             for (int n = 1 + Pick(8); n > 0; --n) body[p].push_back(BodyLine(pages));
+        // Pages that begin with a picture shown alone, the first page (whose first run is the
+        // set-up's) included.
+        for (int p = 0; p < pages; ++p)
+            if (Chance(p == 0 ? 40 : 20)) body[p].insert(body[p].begin(), {"%mg0", "%g" + Number(1 + Pick(SetCount), 2)});
         // Every detour label is somewhere, and a stop follows it before any other jump.
         for (int v = 0; v < Detours; ++v) {
             auto& lines = body[Pick(pages)];
@@ -177,6 +182,13 @@ void Key(int key)
 }
 
 void Command(int command) { SendWindowMessage(PlayerWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+
+// A menu command as the reader chooses it: the menu opens first, and a greyed item does nothing.
+void Choose(int command)
+{
+    SendWindowMessage(PlayerWindow(), MsgMenuPopup, 0, 0);
+    if (MenuItemEnabled(command)) Command(command);
+}
 
 std::vector<uint8_t> BaseFrame()
 {
@@ -340,7 +352,7 @@ private:
         ++checks_;
         std::vector<uint8_t> frame = BaseFrame();
         std::vector<std::string> place = Place();
-        if (es.historyLength >= 1) {
+        { // at every stop, a %z stop (no page recorded) included
             Key(KeyUp);
             for (int moves = make_.Pick(4); moves > 0; --moves) Key(make_.Chance(50) ? KeyUp : KeyDown);
             if (make_.Chance(50)) Key(KeySpace);
@@ -349,9 +361,10 @@ private:
             if (!changed.empty()) return (void)Failure("LookBack and back changed the state: " + changed);
             if (BaseFrame() != frame) return (void)Failure("LookBack and back changed the frame");
         }
-        Command(CmdSave);
+        Choose(CmdSave);
         if (!StartPlayer()) return (void)Failure("the new player did not start");
-        Command(CmdLoad);
+        // The new player may stand at a picture shown alone by its first step; the reader loads from there.
+        Choose(CmdLoad);
         std::string changed = FirstDifference(place, Place());
         if (!changed.empty()) return (void)Failure("save and load in a new player changed the state: " + changed);
         if (BaseFrame() != frame) return (void)Failure("save and load in a new player changed the frame");

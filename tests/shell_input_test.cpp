@@ -239,15 +239,21 @@ TEST(ShellInput, LookBackButtonInEachMode)
     }
 }
 
-TEST(ShellInput, WithNoPageRecordedUpAndTheButtonDoNothing)
+TEST(ShellInput, WithNoPageRecordedUpAndTheButtonShowAnEmptyLookBack)
 {
-    // As right after a %z stop: the history is empty until the next step.
+    // As right after a %z stop: the history is empty until the next step, and LookBack
+    // comes and goes as anywhere else.
     SetUpPlayer();
     es.historyLength = 0;
     Key(KeyUp);
+    EXPECT_EQ(es.lookBackMode, 1);
+    EXPECT_EQ(es.replaying, 1);
+    EXPECT_TRUE(TakeInvalidation(TestWindow()));
+    Key(KeySpace);
     EXPECT_EQ(es.lookBackMode, 0);
     EXPECT_EQ(es.replaying, 0);
-    EXPECT_FALSE(TakeInvalidation(TestWindow()));
+    Command(CmdLookBack);
+    EXPECT_EQ(es.lookBackMode, 1);
     Command(CmdLookBack);
     EXPECT_EQ(es.lookBackMode, 0);
     EXPECT_EQ(LookBackButtonState(), 4);
@@ -255,17 +261,17 @@ TEST(ShellInput, WithNoPageRecordedUpAndTheButtonDoNothing)
 
 TEST(ShellInput, MenuEnablingFollowsTheModes)
 {
-    struct Case { Mode mode; int compiled; bool saveLoad, compile; } cases[] = {
-        {Normal, 0, true, true},       {Normal, 1, true, false},  {Choices, 0, false, true},
-        {PictureView, 0, false, true}, {LookBack, 1, false, false},
+    struct Case { Mode mode; int compiled; bool save, load, compile; } cases[] = {
+        {Normal, 0, true, true, true},         {Normal, 1, true, true, false},  {Choices, 0, false, true, true},
+        {PictureView, 0, false, true, true}, {LookBack, 1, false, false, false},
     };
     for (const Case& c : cases) {
         SetUpPlayer();
         EnterMode(c.mode);
         es.isCompiled = c.compiled;
         EXPECT_EQ(MainWindowProc(TestWindow(), MsgMenuPopup, 0, 0), 0);
-        EXPECT_EQ(MenuItemEnabled(CmdSave), c.saveLoad) << c.mode;
-        EXPECT_EQ(MenuItemEnabled(CmdLoad), c.saveLoad) << c.mode;
+        EXPECT_EQ(MenuItemEnabled(CmdSave), c.save) << c.mode;
+        EXPECT_EQ(MenuItemEnabled(CmdLoad), c.load) << c.mode;
         EXPECT_EQ(MenuItemEnabled(CmdCompile), c.compile) << c.mode;
     }
 }

@@ -156,10 +156,13 @@ std::vector<Case> Cases()
          {"g.lst:1: error: a.bmp: top-down rows (a negative height) are not drawn"}, 1},
         {"picture outside the screen", {{"g.lst", Lines({"#00 a.bmp,236,316", "%01 0", "*"})}},
          {"g.lst:1: warning: a.bmp (8x8 at 236,316) reaches outside the 240x320 screen and is cut off"}, 0},
-        {"save record skipped", {{"story.sav", std::string("p\0:\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "%\0" "*\0%\0", 26)}},
-         {"story.sav: warning: record 1 (\"p:99999999%\") does not fit and loading passes over it"}, 0},
+        {"save for a longer script", {{"story.sav", std::string("p\0:\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "9\0" "%\0" "*\0%\0", 26)}},
+         {"story.sav: error: This save file belongs to another story: its positions lie past the end"}, 1},
         {"saved position no stop", {{"story.sav", std::string("p\0:\0" "0\0" "0\0" "0\0" "0\0" "0\0" "0\0" "0\0" "8\0" "%\0" "*\0%\0", 26)}},
-         {"story.sav: error: the saved position (byte 8) is no stop of the script"}, 1},
+         {"story.sav: error: This save file belongs to another story: the saved position (byte 8) is no stop"}, 1},
+        {"save cut short", {{"story.sav", std::string("p\0:\0" "0\0" "0\0", 8)}},
+         {"story.sav: error: This save file is damaged: the file is cut short"}, 1},
+        {"empty save", {{"story.sav", ""}}, {"story.sav: error: This save file is damaged: the file is empty"}, 1},
     };
 }
 
