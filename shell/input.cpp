@@ -249,9 +249,7 @@ static void MenuEnabling()
 {
     EnableMenuItem(CmdCompile, es.isCompiled == 0);
     EnableMenuItem(CmdSave, SaveLoadAllowed());
-    // A load replaces whatever is on view, a picture shown alone or a choice menu included:
-    // a story whose first page begins with one would otherwise open with Load greyed.
-    EnableMenuItem(CmdLoad, !es.lookBackMode);
+    EnableMenuItem(CmdLoad, SaveLoadAllowed());
 }
 
 // The window point as a point of the logical drawing surface.

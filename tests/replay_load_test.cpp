@@ -39,6 +39,13 @@ void Choose(int command)
     if (MenuItemEnabled(command)) Command(command);
 }
 
+// Load is greyed while a picture stands alone or a choice menu shows, as on the handheld, so
+// a reader leaves them first (Space); what that does must not matter to the load.
+void LeaveWhatGreysLoad()
+{
+    for (int tries = 0; tries < 20 && (es.pictureView || es.choiceMenuActive); ++tries) Key(KeySpace);
+}
+
 std::vector<uint8_t> BaseFrame()
 {
     int64_t bytes = SurfaceBytes(es.screenWidth, es.screenHeight, GreyPath() ? 2 : 24);
@@ -118,6 +125,7 @@ TEST_F(ReplayLoad, LoadReachesTheSavedStopOnAPageThatBeganWithAPictureAlone)
             SCOPED_TRACE(before ? "after a step" : "at once");
             StartPlayer();
             Steps(before);
+            LeaveWhatGreysLoad();
             Choose(CmdLoad);
             EXPECT_EQ(es.scriptPos, pos);
             EXPECT_EQ(es.lastStopCode, stop);
@@ -231,6 +239,7 @@ TEST_F(ReplayLoad, ASaveOfTheDesignsRecordsLoadsFromTheFileAlone)
         for (int before : {0, 4, 1, 0}) {
             StartPlayer();
             Steps(before);
+            LeaveWhatGreysLoad();
             Choose(CmdLoad);
             EXPECT_TRUE(ShownMessages().empty());
             EXPECT_EQ(es.scriptPos, pos) << "after " << before << " steps";

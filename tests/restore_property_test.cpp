@@ -190,6 +190,13 @@ void Choose(int command)
     if (MenuItemEnabled(command)) Command(command);
 }
 
+// Load is greyed while a picture stands alone or a choice menu shows, as on the handheld, so
+// a reader leaves them first (Space); what that does must not matter to the load.
+void LeaveWhatGreysLoad()
+{
+    for (int tries = 0; tries < 20 && (es.pictureView || es.choiceMenuActive); ++tries) Key(KeySpace);
+}
+
 std::vector<uint8_t> BaseFrame()
 {
     int64_t bytes = SurfaceBytes(es.screenWidth, es.screenHeight, GreyPath() ? 2 : 24);
@@ -363,7 +370,8 @@ private:
         }
         Choose(CmdSave);
         if (!StartPlayer()) return (void)Failure("the new player did not start");
-        // The new player may stand at a picture shown alone by its first step; the reader loads from there.
+        // The new player may stand at a picture shown alone or a menu after its first step.
+        LeaveWhatGreysLoad();
         Choose(CmdLoad);
         std::string changed = FirstDifference(place, Place());
         if (!changed.empty()) return (void)Failure("save and load in a new player changed the state: " + changed);

@@ -167,7 +167,7 @@ TEST(ShellHeadless, StateJsonNamesEveryFieldOnceWithStringsAsUtf8)
 
 TEST(ShellHeadless, ScriptedMenuCommandsFollowTheGreyedItems)
 {
-    // "load" with no save file says so; during LookBack the item is greyed and the
+    // "load" with no save file says so; during a choice menu the item is greyed and the
     // scripted command does nothing, as a reader could not choose it either.
     InitEngineState();
     SetWindowProc(MainWindowProc);
@@ -180,13 +180,13 @@ TEST(ShellHeadless, ScriptedMenuCommandsFollowTheGreyedItems)
     load.kind = InputCommand;
     load.command = CmdLoad;
 
-    es.lookBackMode = 1;
+    es.choiceMenuActive = 1;
     ClearShownMessages();
     DispatchInputEvent(window, load);
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_FALSE(MenuItemEnabled(CmdLoad));
 
-    es.lookBackMode = 0;
+    es.choiceMenuActive = 0;
     DispatchInputEvent(window, load);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");

@@ -262,8 +262,8 @@ TEST(ShellInput, WithNoPageRecordedUpAndTheButtonShowAnEmptyLookBack)
 TEST(ShellInput, MenuEnablingFollowsTheModes)
 {
     struct Case { Mode mode; int compiled; bool save, load, compile; } cases[] = {
-        {Normal, 0, true, true, true},         {Normal, 1, true, true, false},  {Choices, 0, false, true, true},
-        {PictureView, 0, false, true, true}, {LookBack, 1, false, false, false},
+        {Normal, 0, true, true, true},          {Normal, 1, true, true, false},  {Choices, 0, false, false, true},
+        {PictureView, 0, false, false, true}, {LookBack, 1, false, false, false},
     };
     for (const Case& c : cases) {
         SetUpPlayer();
