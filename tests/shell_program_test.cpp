@@ -178,7 +178,7 @@ TEST(ShellProgram, CompilingAFolderWithBothFormsCompilesTheTextForm)
 }
 
 // Playing the bundled demo writes its save and its compiled form beside it, through
-// temporary files; git must not offer any of them for a commit.
+// temporary files (".NAME.RANDOM.tmp"); git must not offer any of them for a commit.
 TEST(ShellProgram, WhatThePlayerWritesBesideTheDemoIsIgnored)
 {
     std::string source = TAVOLIN_SOURCE_DIR;
@@ -201,7 +201,7 @@ TEST(ShellProgram, WhatThePlayerWritesBesideTheDemoIsIgnored)
         if (listed.find(name + "\n") == std::string::npos) written.push_back(name);
     ASSERT_EQ(written.size(), 2u) << "the save and the compiled file";
     for (const std::string& name : written)
-        for (const std::string& file : {name, name + ".tmp"}) {
+        for (const std::string& file : {name, "." + name + ".x1y2z3w4.tmp"}) {
             std::string check = "git -C '" + source + "' check-ignore -q 'examples/demo/" + file + "'";
             EXPECT_EQ(std::system(check.c_str()), 0) << file << " is not ignored";
         }
