@@ -39,14 +39,17 @@ TEST(ShellProgram, HelpPrintsTheUsage)
     EXPECT_NE(run.out.find("--compile PATH"), std::string::npos);
 }
 
-// The number comes from the build's project version, the one the package carries; a bad
+// The number comes from the build's project version, the one the package carries, and the
+// licence is named under it; a bad
 // option beside --version is still refused, so a typo is not hidden behind it.
 TEST(ShellProgram, VersionPrintsTheProjectVersion)
 {
     TempFolder folder;
     PlayerRun run = Player(folder, "--version");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_NE(run.out.find("\nCopyright (c) 2026 the tavolin authors\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("MIT licence"), std::string::npos) << "the terms are named";
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Player(folder, "--version --bogus").code, 2);
 }
