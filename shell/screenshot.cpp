@@ -62,6 +62,8 @@ void TakeScreenshot(Window window)
 {
     std::string path;
     if (SaveScreenshot(std::time(nullptr), &path)) {
+        // The bar has no room for the path; standard error says where the shot went.
+        std::fprintf(stderr, "tavolin: screenshot saved as %s\n", path.c_str());
         SetCommandBarNote(u"Screenshot saved");
         return;
     }
