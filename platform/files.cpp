@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 struct PlatformFile {
     int fd;
+    std::string temporary; // the file's own name while BeginFileReplace's file is being written
 };
 
 static std::string lastOpenError;
@@ -40,15 +42,21 @@ PlatformFile* FileOpenRead(const std::string& path)
 std::string LastOpenError() { return lastOpenError; }
 void SetLastOpenError(const std::string& reason) { lastOpenError = reason; }
 
-PlatformFile* FileCreate(const std::string& path)
+// Exclusive creation never writes through a link or into a file another name shares;
+// 0666 lets the umask decide, as for any file the reader makes.
+static int CreateExclusive(const std::string& path)
 {
-    return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-PlatformFile* FileCreateNew(const std::string& path)
+PlatformFile* FileCreate(const std::string& path)
 {
-    return Wrap(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    // What had the name goes (a link, not its target); the new file is a file of its own.
+    if (unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) return Wrap(-1);
+    return Wrap(CreateExclusive(path));
 }
+
+PlatformFile* FileCreateNew(const std::string& path) { return Wrap(CreateExclusive(path)); }
 
 bool FileClose(PlatformFile* file)
 {
@@ -100,17 +108,84 @@ bool FileWrite(PlatformFile* file, const void* buffer, size_t count)
 
 bool FileFlush(PlatformFile* file) { return file && fsync(file->fd) == 0; }
 
-static std::string TemporaryFor(const std::string& path) { return path + ".tmp"; }
+// A name in the same folder (so the rename stays on one file system) that no other
+// writer of the same file picks: hidden, with random letters, ending in ".tmp".
+static std::string TemporaryName(const std::string& path)
+{
+    thread_local std::mt19937_64 draw(std::random_device{}() ^ (uint64_t(getpid()) << 32));
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    size_t slash = path.rfind('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path.substr(0, start) + "." + path.substr(start) + ".";
+    for (int i = 0; i < 8; i++) name += letters[draw() % (sizeof letters - 1)];
+    return name + ".tmp";
+}
 
-PlatformFile* BeginFileReplace(const std::string& path) { return FileCreate(TemporaryFor(path)); }
+PlatformFile* BeginFileReplace(const std::string& path)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string temporary = TemporaryName(path);
+        int fd = CreateExclusive(temporary);
+        if (fd >= 0) return new PlatformFile{fd, temporary};
+        if (errno != EEXIST) break;
+    }
+    return Wrap(-1);
+}
+
+// A rename is on the disk only once its folder is.
+static void FlushFolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Flushes and closes the temporary file; on failure removes it. Its name when all went well.
+static bool CompleteTemporary(PlatformFile* file, bool written, std::string* temporary)
+{
+    if (!file) return false;
+    *temporary = file->temporary;
+    bool ok = written && FileFlush(file);
+    ok = FileClose(file) && ok;
+    if (!ok && !temporary->empty()) unlink(temporary->c_str());
+    return ok && !temporary->empty();
+}
 
 bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written)
 {
-    bool ok = written && FileFlush(file);
-    ok = FileClose(file) && ok;
-    ok = ok && FileRename(TemporaryFor(path), path);
-    if (!ok) FileRemove(TemporaryFor(path));
-    return ok;
+    std::string temporary;
+    if (!CompleteTemporary(file, written, &temporary)) return false;
+    // rename() replaces a link at `path` itself, never the file it points to.
+    if (!FileRename(temporary, path)) {
+        lastOpenError = std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    FlushFolderOf(path);
+    return true;
+}
+
+bool FinishFileNew(PlatformFile* file, bool written, const std::function<std::string(int)>& nameFor, int tries,
+                   std::string* path)
+{
+    std::string temporary;
+    if (!CompleteTemporary(file, written, &temporary)) return false;
+    for (int n = 1; n <= tries; n++) {
+        *path = nameFor(n);
+        // link() fails on any existing name, a dangling link included, so no shot is lost.
+        if (link(temporary.c_str(), path->c_str()) == 0) {
+            unlink(temporary.c_str());
+            FlushFolderOf(*path);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    lastOpenError = std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
 }
 
 bool FileExists(const std::string& path)

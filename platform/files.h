@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ struct PlatformFile;
 
 // Opens an existing file for reading (others may read it too); null when it cannot be opened.
 PlatformFile* FileOpenRead(const std::string& path);
-// Creates a file for writing, replacing any file of that name; null on failure.
+// Creates a new file for writing in place of any file or link of that name (the link is
+// removed, never written through); null on failure.
 PlatformFile* FileCreate(const std::string& path);
 // Why the last FileOpenRead or FileCreate failed, as the system says it ("Permission denied").
 std::string LastOpenError();
@@ -31,12 +33,21 @@ bool FileWrite(PlatformFile* file, const void* buffer, size_t count);
 // Pushes written data to the disk (fsync); false on failure.
 bool FileFlush(PlatformFile* file);
 
-// A file written whole or not at all: the bytes go to a temporary file beside `path`,
-// which replaces `path` only once it is complete and on the disk.
+// A file written whole or not at all: the bytes go to a new temporary file of a unique
+// name beside `path` (created exclusively, so no link is followed and two writers never
+// share one), which replaces `path` only once it is complete and on the disk. Readers of
+// `path` see the old file or the new one, never a part.
 PlatformFile* BeginFileReplace(const std::string& path);
 // Flushes, closes and renames when `written`; otherwise (or when any of that fails)
-// removes the temporary file and leaves `path` as it was. True when `path` was replaced.
+// removes the temporary file and leaves `path` as it was. True when `path` was replaced
+// (by a file of its own: a link of that name is replaced, not written through).
 bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written);
+// Like FinishFileReplace, but never replaces anything: the completed (`written`) file from
+// BeginFileReplace (begun for any name in the same folder) takes the first name
+// nameFor(1), nameFor(2), ... up to nameFor(tries) that nothing has yet, not even a
+// dangling link. Sets *path to it; false (temporary removed) when none was free or on failure.
+bool FinishFileNew(PlatformFile* file, bool written, const std::function<std::string(int)>& nameFor, int tries,
+                   std::string* path);
 
 bool FileExists(const std::string& path);
 bool FileRename(const std::string& from, const std::string& to); // replaces `to` atomically

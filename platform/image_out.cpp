@@ -5,9 +5,12 @@
 
 #include <cstring>
 
-static bool WritePixels(const std::string& path, const uint8_t* pixels, int width, int height, bool alpha,
-                        bool fast = false)
+#include "platform/files.h"
+
+static bool EncodePixels(const uint8_t* pixels, int width, int height, bool alpha, bool fast,
+                         std::vector<uint8_t>* png)
 {
+    png->clear();
     if (!pixels || width <= 0 || height <= 0) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -17,9 +20,30 @@ static bool WritePixels(const std::string& path, const uint8_t* pixels, int widt
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     int stride = (alpha ? 4 : 3) * width;
-    bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_get_memory_size(image, size, 0, pixels, stride, nullptr) != 0;
+    if (ok) {
+        png->resize(size);
+        ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, stride, nullptr) != 0;
+        png->resize(ok ? size : 0);
+    }
     png_image_free(&image);
     return ok;
+}
+
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* png)
+{
+    return EncodePixels(rgb, width, height, false, false, png);
+}
+
+// Through a new temporary file, so a link at `path` is replaced rather than written through.
+static bool WritePixels(const std::string& path, const uint8_t* pixels, int width, int height, bool alpha,
+                        bool fast = false)
+{
+    std::vector<uint8_t> png;
+    if (!EncodePixels(pixels, width, height, alpha, fast, &png)) return false;
+    PlatformFile* file = BeginFileReplace(path);
+    return file && FinishFileReplace(file, path, FileWrite(file, png.data(), png.size()));
 }
 
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height)

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-// Writes width x height RGB pixels (3 bytes each, rows top first) as a PNG file.
+// Writes width x height RGB pixels (3 bytes each, rows top first) as a PNG file, whole
+// or not at all, replacing whatever had the name (a link too, never written through).
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
+// The same pixels as the bytes of a PNG file; false (and empty) when they cannot be.
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* png);
 // The same pixels written sooner and somewhat larger (less compression): for the story
 // explorer, which writes a file for every page of a story.
 bool WritePngFast(const std::string& path, const uint8_t* rgb, int width, int height);

@@ -294,7 +294,9 @@ int ProgramMain(int argc, char** argv)
         return 0;
     }
     if (s.version) {
-        std::puts("tavolin " TAVOLIN_VERSION);
+        std::puts("tavolin " TAVOLIN_VERSION "\n"
+                  "Copyright (c) 2026 the tavolin authors\n"
+                  "MIT licence: you may use, copy, change and share it; it comes with no warranty.");
         return 0;
     }
     if (s.compile) return CompileOnly(s.compilePath);

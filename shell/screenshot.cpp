@@ -48,17 +48,22 @@ bool SaveScreenshot(std::time_t when, std::string* path)
     if (folder.empty() || width <= 0 || height <= 0 || !MakeFolders(folder)) return false;
     std::tm local = {};
     localtime_r(&when, &local);
-    for (int n = 1; n <= MaxShotsPerSecond; n++) {
-        *path = folder + "/" + ScreenshotName(StoryName(), local, n);
-        if (!FileExists(*path)) return WritePng(*path, rgb.data(), width, height);
-    }
-    return false;
+    std::vector<uint8_t> png;
+    if (!EncodePng(rgb.data(), width, height, &png)) return false;
+    // Written whole under a temporary name first, then given the first free shot name:
+    // two players taking shots in the same second each keep their own.
+    std::string story = StoryName();
+    auto nameFor = [&](int n) { return folder + "/" + ScreenshotName(story, local, n); };
+    PlatformFile* file = BeginFileReplace(nameFor(1));
+    return file && FinishFileNew(file, FileWrite(file, png.data(), png.size()), nameFor, MaxShotsPerSecond, path);
 }
 
 void TakeScreenshot(Window window)
 {
     std::string path;
     if (SaveScreenshot(std::time(nullptr), &path)) {
+        // The bar has no room for the path; standard error says where the shot went.
+        std::fprintf(stderr, "tavolin: screenshot saved as %s\n", path.c_str());
         SetCommandBarNote(u"Screenshot saved");
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "state/engine_state.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "shell/command_bar.h"
 
 void AppendJsonString(std::string* out, const std::string& text)
@@ -241,9 +242,7 @@ std::string StateJson()
 
 bool WriteStateJson(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
     std::string json = StateJson();
-    bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-    return std::fclose(file) == 0 && written;
+    PlatformFile* file = BeginFileReplace(path);
+    return file && FinishFileReplace(file, path, FileWrite(file, json.data(), json.size()));
 }

@@ -104,6 +104,13 @@ protected:
         return LoadCompiledScenarioShown();
     }
     std::string Compiled() { return ReadBytes(dir + "story.tvc"); }
+    // No temporary file of a compile is left in the folder, whatever its name.
+    bool NoTemporaryLeft()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".tmp") return false;
+        return true;
+    }
 
     std::string dir;
 };
@@ -115,7 +122,7 @@ TEST_F(CompiledFile, LayoutOfHeaderTablesScriptAndRecords)
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, "Compiling Scneario has Done.");
     EXPECT_EQ(ShownMessages()[0].caption, "Compile Done");
-    EXPECT_FALSE(std::filesystem::exists(dir + "story.tvc.tmp"));
+    EXPECT_TRUE(NoTemporaryLeft());
 
     std::string f = Compiled();
     const unsigned L = 11;
@@ -317,7 +324,7 @@ TEST_F(CompiledFile, FailedCompileKeepsTheEarlierFile)
     EXPECT_EQ(ShownMessages()[0].caption, "File not Open (graphic)");
     EXPECT_EQ(ShownMessages()[0].text, "girl.bmp");
     EXPECT_EQ(Compiled(), good);
-    EXPECT_FALSE(std::filesystem::exists(dir + "story.tvc.tmp"));
+    EXPECT_TRUE(NoTemporaryLeft());
 
     // The output cannot be created where the program directory does not exist.
     CopyUnits(es.programDir, Utf8ToUtf16(dir + "missing/"));

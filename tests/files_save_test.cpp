@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,13 @@ protected:
     }
     std::u16string SavedText() { return FromLittleEndian(ReadBytes(path)); }
     void WriteSave(const std::u16string& text) { WriteBytes(path, ToLittleEndian(text)); }
+    std::vector<std::string> FolderNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     std::string dir;
     std::string path;
@@ -287,8 +295,16 @@ TEST_F(SaveFile, AnUnusableSaveKeepsThePlaceAndSaysWhy)
 TEST_F(SaveFile, FailedCreateKeepsTheOldSave)
 {
     WriteBytes(path, "old save");
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(SaveProgressShown());
+    // No file can be opened while the limit stands at the lowest free descriptor.
+    int lowest = dup(0);
+    close(lowest);
+    rlimit old;
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit none = {rlim_t(lowest), old.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &none);
+    bool saved = SaveProgressShown();
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBytes(path), "old save");
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "Error");
@@ -319,17 +335,20 @@ TEST_F(SaveFile, FullDiskOrKillDuringSaveKeepsTheOldSave)
         } else {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 3);
-            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+            EXPECT_EQ(FolderNames(), std::vector<std::string>{"story.sav"}) << "no temporary file is left";
         }
         EXPECT_EQ(ReadBytes(path), "old save");
     }
-    // The next save goes through and replaces the old one whole.
+    // The killed writer's own temporary file stays (nobody was left to remove it, and no
+    // other writer may take a temporary file that could be another player's).
+    std::vector<std::string> afterKill = FolderNames();
+    // The next save goes through and replaces the old one whole, leaving nothing new.
     ASSERT_TRUE(SaveProgressShown());
     std::u16string saved = SavedText();
     EXPECT_EQ(saved.substr(0, 11), u"p:00000033%");
     EXPECT_NE(saved.find(u"k:1999,00000000,00%n:"), std::u16string::npos);
     EXPECT_EQ(saved.substr(saved.size() - 2), u"*%");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(FolderNames(), afterKill);
 }
 
 } // namespace

@@ -36,6 +36,7 @@ depends_names_all() {
 holds_the_files() {
   local missing=0
   for path in usr/bin/tavolin usr/share/man/man1/tavolin.1.gz usr/share/applications/tavolin.desktop \
+      usr/share/doc/tavolin/copyright usr/share/doc/tavolin/changelog.gz \
       usr/share/mime/packages/tavolin.xml usr/share/tavolin/examples/demo/demo.tvs \
       usr/share/tavolin/examples/demo/demo.txt usr/share/tavolin/examples/demo/demo.lst; do
     [ -f "$root/$path" ] || { echo "  missing $path"; missing=1; }
@@ -51,7 +52,7 @@ built_for_anywhere() {
 
 version_matches_package() {
   local out expected
-  out=$(run_installed --version)
+  out=$(run_installed --version | head -n 1)
   expected="tavolin $(dpkg-deb -f "$deb" Version)"
   [ "$out" = "$expected" ] || { echo "  printed \"$out\", want \"$expected\""; return 1; }
 }
@@ -105,7 +106,27 @@ man_page_covers_the_settings() {
   done
 }
 
+# The terms are named where an archivist looks: the package's copyright file, --version, the manual.
+licence_is_named() {
+  grep -q '^License: Expat$' "$share/doc/tavolin/copyright" || { echo "  copyright names no Expat licence"; return 1; }
+  run_installed --version | grep -q 'MIT licence' || { echo "  --version names no licence"; return 1; }
+  zcat "$share/man/man1/tavolin.1.gz" | grep -q 'MIT licence' || { echo "  the manual names no licence"; return 1; }
+}
+
+# Debian's own checks of the .deb: no error and no warning. (Lintian's notice that it runs
+# as root, where the tests do, is no finding. Its informational tags stay: the demo's
+# script counts as documentation outside /usr/share/doc, being a .txt, and the hardening
+# notes ask for build flags, -z now and _FORTIFY_SOURCE, that CMake's Release type leaves out.)
+lintian_finds_no_error() {
+  local out
+  out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges') || true
+  [ -z "$out" ] || echo "$out" | sed 's/^/  /'
+  ! grep -Eq '^(E|W): ' <<<"$out"
+}
+
 check "Depends names the libraries and the font" depends_names_all
+check "the licence is in the package, --version and the manual" licence_is_named
+check "lintian finds no error or warning in the .deb" lintian_finds_no_error
 check "the package holds the player, its manual, desktop files and the demo story" holds_the_files
 check "the installed player leads to nothing of the build" built_for_anywhere
 check "--version prints the package's version" version_matches_package

@@ -39,14 +39,17 @@ TEST(ShellProgram, HelpPrintsTheUsage)
     EXPECT_NE(run.out.find("--compile PATH"), std::string::npos);
 }
 
-// The number comes from the build's project version, the one the package carries; a bad
+// The number comes from the build's project version, the one the package carries, and the
+// licence is named under it; a bad
 // option beside --version is still refused, so a typo is not hidden behind it.
 TEST(ShellProgram, VersionPrintsTheProjectVersion)
 {
     TempFolder folder;
     PlayerRun run = Player(folder, "--version");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), std::string("tavolin ") + TAVOLIN_VERSION + "\n");
+    EXPECT_NE(run.out.find("\nCopyright (c) 2026 the tavolin authors\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("MIT licence"), std::string::npos) << "the terms are named";
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Player(folder, "--version --bogus").code, 2);
 }
@@ -178,7 +181,7 @@ TEST(ShellProgram, CompilingAFolderWithBothFormsCompilesTheTextForm)
 }
 
 // Playing the bundled demo writes its save and its compiled form beside it, through
-// temporary files; git must not offer any of them for a commit.
+// temporary files (".NAME.RANDOM.tmp"); git must not offer any of them for a commit.
 TEST(ShellProgram, WhatThePlayerWritesBesideTheDemoIsIgnored)
 {
     std::string source = TAVOLIN_SOURCE_DIR;
@@ -201,7 +204,7 @@ TEST(ShellProgram, WhatThePlayerWritesBesideTheDemoIsIgnored)
         if (listed.find(name + "\n") == std::string::npos) written.push_back(name);
     ASSERT_EQ(written.size(), 2u) << "the save and the compiled file";
     for (const std::string& name : written)
-        for (const std::string& file : {name, name + ".tmp"}) {
+        for (const std::string& file : {name, "." + name + ".x1y2z3w4.tmp"}) {
             std::string check = "git -C '" + source + "' check-ignore -q 'examples/demo/" + file + "'";
             EXPECT_EQ(std::system(check.c_str()), 0) << file << " is not ignored";
         }
