@@ -16,6 +16,24 @@ static int TransparentKey(int index)
     return es.pictureTransparent[index] ? es.pictureKeyIndex[index] : -1;
 }
 
+// Pictures whose "File Irregal" box was shown since the story opened: each is shown once,
+// or a damaged compiled file would bring a box for every picture on every page.
+static bool refusedBoxShown[PictureSlots];
+
+void ForgetShownPictureBoxes()
+{
+    for (bool& shown : refusedBoxShown) shown = false;
+}
+
+// The box for a refused picture, the first time only; the detail line every time.
+static std::u16string RefusedCaption(int index)
+{
+    if (index < 0 || index >= PictureSlots) return u"File Irregal";
+    bool shown = refusedBoxShown[index];
+    refusedBoxShown[index] = true;
+    return shown ? u"" : u"File Irregal";
+}
+
 void DrawPictureFrom(PictureSource* source, int index)
 {
     ByteReader bytes = PictureBytes(source);
@@ -25,7 +43,7 @@ void DrawPictureFrom(PictureSource* source, int index)
     if (outcome == BmpDrawn && facts.drawn) return;
     // A refused file has its message box; a picture drawn wrong or not at all shows none,
     // as on the handheld, and only its detail line tells the author why.
-    std::u16string caption = outcome == BmpRefused ? u"File Irregal" : u"";
+    std::u16string caption = outcome == BmpRefused ? RefusedCaption(index) : u"";
     std::string reason = facts.reason.empty() ? "not a BMP file the player reads" : facts.reason;
     ReportStoryProblems({{source->messagePath, caption, Utf16ToUtf8(source->messagePath.c_str()), 0, reason, ""}});
 }
@@ -36,6 +54,8 @@ void DrawPicture(int index)
     Problems problems;
     PictureSource source;
     bool opened = OpenPictureSource(index, &source, &problems);
+    for (Problem& problem : problems)
+        if (problem.caption == u"File Irregal") problem.caption = RefusedCaption(index);
     ReportStoryProblems(std::move(problems));
     if (!opened) return;
     DrawPictureFrom(&source, index);

@@ -151,7 +151,12 @@ static bool StoryHasProblems(const ExploreResult& result)
 static int Explore(const ExploreOptions& o)
 {
     Window window = nullptr;
-    if (!SetUpStoryToExplore(o.path, &window)) return 1;
+    std::string story, error;
+    if (!StoryWithoutWindow(o.path, &story, &error)) {
+        std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SetUpStoryToExplore(story, &window)) return 1;
     if (!MakeFolders(o.out)) {
         std::fprintf(stderr, "tavolin: cannot make %s: %s\n", o.out.c_str(), LastOpenError().c_str());
         return 1;

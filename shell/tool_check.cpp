@@ -144,7 +144,7 @@ static void CheckTextStory(const std::string& config, Problems* problems)
     std::string scriptBytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     std::string listBytes = ReadBytes(listPath);
     CheckConfig(config, configBytes, scriptBytes, problems);
-    CheckStoryText(scriptPath, scriptBytes, problems);
+    CheckScriptText(scriptPath, scriptBytes, problems);
     CheckStoryText(listPath, listBytes, problems);
     bool setDefined[100];
     int lineOf[100];
@@ -165,7 +165,7 @@ static void CheckCompiledStory(const std::string& path, Problems* problems)
     std::string script = path + " (script)";
     std::string bytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     CheckPictures(path, lineOf, es.surfaceWidth, es.surfaceHeight, problems);
-    CheckStoryText(script, bytes, problems);
+    CheckScriptText(script, bytes, problems);
     CheckScript(script, bytes, setDefined, problems);
     CheckLayout(script, problems);
 }
@@ -190,22 +190,6 @@ static void CheckStory(const std::string& path, Problems* problems)
     if (es.isCompiled) CheckCompiledStory(story, problems);
     else CheckTextStory(story, problems);
     CheckSaveFile(problems);
-}
-
-// Every story of a folder; the player would ask which one to play.
-static std::vector<std::string> StoriesAt(const std::string& path)
-{
-    if (!IsFolder(path)) return {path};
-    std::string folder = path.back() == '/' ? path : path + "/";
-    std::vector<std::string> names, stories;
-    ListFolder(folder, &names);
-    for (const std::string& name : names) {
-        std::string suffix = name.size() > 4 ? name.substr(name.size() - 4) : "";
-        std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
-        if (suffix == ".tvs" || suffix == ".tvc") stories.push_back(folder + name);
-    }
-    if (stories.empty()) stories.push_back(folder); // the loader says there is none
-    return stories;
 }
 
 static std::string Location(const Problem& p)
@@ -264,7 +248,12 @@ int CheckTool(int argc, char** argv)
     if (!s.font.empty()) SetTextFontFile(s.font);
     InstallFrontEnd(HeadlessFrontEnd());
     Problems problems;
-    for (const std::string& story : StoriesAt(s.path)) CheckStory(story, &problems);
+    std::string story;
+    if (!StoryWithoutWindow(s.path, &story, &error)) {
+        std::fprintf(stderr, "tavolin check: %s\n", error.c_str());
+        return 1;
+    }
+    CheckStory(story, &problems);
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line != b.line ? a.line < b.line : a.column < b.column;
     });
