@@ -8,5 +8,3 @@ void DrawPicture(int index);
 // Decodes an open source with the transparency of picture `index`.
 struct PictureSource;
 void DrawPictureFrom(PictureSource* source, int index);
-// A newly opened story shows each refused picture's "File Irregal" box again, once.
-void ForgetShownPictureBoxes();

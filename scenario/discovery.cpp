@@ -40,12 +40,19 @@ static bool CopyUnits(const std::u16string& text, char16_t* out, size_t capacity
 
 // Every later path is programDir followed by a name of fewer than NameUnits units,
 // so the folder leaves room for one.
-static bool SetProgramDir(std::string folder)
+static std::u16string ProgramDirUnits(std::string folder)
 {
     if (folder.empty()) folder = "./";
     if (folder.back() != '/') folder += '/';
-    return CopyUnits(Utf8ToUtf16(folder), es.programDir, PathUnits - NameUnits);
+    return Utf8ToUtf16(folder);
 }
+
+static bool SetProgramDir(const std::string& folder)
+{
+    return CopyUnits(ProgramDirUnits(folder), es.programDir, PathUnits - NameUnits);
+}
+
+static bool FitsProgramDir(const std::string& folder) { return ProgramDirUnits(folder).size() < PathUnits - NameUnits; }
 
 static bool SetScenarioName(const std::u16string& name)
 {
@@ -144,6 +151,10 @@ bool StoryWithoutWindow(const std::string& path, std::string* story, std::string
         return false;
     }
     std::vector<std::string> entries, names;
+    if (!FitsProgramDir(folder)) {
+        *error = "the path of the folder \"" + folder + "\" is too long for the player";
+        return false;
+    }
     if (!ListFolder(folder, &entries)) {
         *error = "cannot read the folder \"" + folder + "\": " + LastOpenError();
         return false;

@@ -139,6 +139,7 @@ void ResetPictureTables()
 {
     for (int i = 0; i < PictureSlots; ++i) {
         es.pictureKeyIndex[i] = 255;
+        es.pictureRefusalShown[i] = 0;
         es.pictureTransparent[i] = 0;
         es.pictureName[i][0] = 0;
     }

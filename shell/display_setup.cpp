@@ -166,13 +166,11 @@ void SetUpDisplay(Window window)
     bool found = FindScenarios(window, &problems);
     ShowProblems(problems);
     if (!found) {
-        // No story to play is a failure; a window closed while the list was up is not.
-        CloseDuringSetUp(window, problems.empty() ? 0 : 1);
+        CloseDuringSetUp(window, 0);
         return;
     }
     // A scenario that did not load has no script to run.
     problems.clear();
-    ForgetShownPictureBoxes();
     bool loaded = LoadScenario(&problems);
     ShowProblems(problems);
     if (loaded) ShowLoadDetails(problems);

@@ -323,16 +323,16 @@ int ProgramMain(int argc, char** argv)
     if (s.compile) return CompileOnly(s.compilePath);
     if (s.headless) {
         InstallFrontEnd(HeadlessFrontEnd());
+        if (!SetHeadlessEvents(s.events, &error)) {
+            std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
+            return 2;
+        }
         std::string story; // no window to ask which story
         if (!StoryWithoutWindow(s.path, &story, &error)) {
             std::fprintf(stderr, "tavolin: %s\n", error.c_str());
             return 1;
         }
         s.path = story;
-        if (!SetHeadlessEvents(s.events, &error)) {
-            std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
-            return 2;
-        }
         SetBaseShotWriter(WriteBaseShot);
     } else {
         InstallFrontEnd(SdlFrontEnd());

@@ -257,7 +257,7 @@ TEST(StoryWithoutWindow, AFolderThatCannotBeReadIsAFailureWithItsReason)
     WriteBytes(path + "story.tvs", Config);
     run = RunTimed("--headless --events down " + ShellQuoted(path));
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("the path is too long"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is too long for the player"), std::string::npos) << run.err;
 
     // A path under a regular file names no folder at all.
     WriteBytes(deep / "x", "");

@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 
 #include "state/engine_state.h"
-#include "engine/graphic_sets.h"
 #include "engine/story_problems.h"
 #include "platform/window.h"
 #include "render/byte_shuffles.h"
@@ -29,7 +28,6 @@ class FreshProcessState : public testing::EmptyTestEventListener {
         ClearPostedQuit();
         ClearShownMessages();
         TakeStoryProblems();
-        ForgetShownPictureBoxes();
         SetMessagePrinting(true);
         AllowByteShuffles(true);
     }
