@@ -16,18 +16,34 @@ static int TransparentKey(int index)
     return es.pictureTransparent[index] ? es.pictureKeyIndex[index] : -1;
 }
 
-void DrawPictureFrom(PictureSource* source, int index)
+// Why the picture drew wrong or not at all; none when it drew.
+static Problems DecodeProblems(PictureSource* source, int index)
 {
     ByteReader bytes = PictureBytes(source);
     BmpOutcome outcome = DecodeBmp(bytes, source->x, source->y, TransparentKey(index));
-    if (outcome == BmpNothing && !es.picBuf) return; // nowhere to draw: nothing to say
+    if (outcome == BmpNothing && !es.picBuf) return {}; // nowhere to draw: nothing to say
     BmpFacts facts = ReadBmpFacts(bytes);
-    if (outcome == BmpDrawn && facts.drawn) return;
+    if (outcome == BmpDrawn && facts.drawn) return {};
     // A refused file has its message box; a picture drawn wrong or not at all shows none,
     // as on the handheld, and only its detail line tells the author why.
     std::u16string caption = outcome == BmpRefused ? u"File Irregal" : u"";
     std::string reason = facts.reason.empty() ? "not a BMP file the player reads" : facts.reason;
-    ReportStoryProblems({{source->messagePath, caption, Utf16ToUtf8(source->messagePath.c_str()), 0, reason, ""}});
+    return {{source->messagePath, caption, Utf16ToUtf8(source->messagePath.c_str()), 0, reason, ""}};
+}
+
+void DrawPictureFrom(PictureSource* source, int index) { ReportStoryProblems(DecodeProblems(source, index)); }
+
+// A picture of the story that cannot be drawn shows its "File Irregal" box once: a damaged
+// compiled file would otherwise bring a box for every picture on every page. Its detail
+// line comes with every draw.
+static void ReportPictureProblems(Problems problems, int index)
+{
+    for (Problem& problem : problems) {
+        if (problem.caption != u"File Irregal") continue;
+        if (es.pictureRefusalShown[index]) problem.caption.clear();
+        es.pictureRefusalShown[index] = 1;
+    }
+    ReportStoryProblems(std::move(problems));
 }
 
 void DrawPicture(int index)
@@ -36,10 +52,12 @@ void DrawPicture(int index)
     Problems problems;
     PictureSource source;
     bool opened = OpenPictureSource(index, &source, &problems);
-    ReportStoryProblems(std::move(problems));
-    if (!opened) return;
-    DrawPictureFrom(&source, index);
-    ClosePictureSource(&source);
+    if (opened) {
+        Problems decoded = DecodeProblems(&source, index);
+        problems.insert(problems.end(), decoded.begin(), decoded.end());
+        ClosePictureSource(&source);
+    }
+    ReportPictureProblems(std::move(problems), index);
 }
 
 void DrawGraphicSet(int set)

@@ -28,15 +28,32 @@ static PlatformFile* Wrap(int fd)
     return new PlatformFile{fd};
 }
 
+static const char* NotRegularReason(mode_t mode)
+{
+    return S_ISDIR(mode) ? "is a folder" : S_ISFIFO(mode) ? "is a pipe, not a regular file" : "is not a regular file";
+}
+
+// Only regular files are read: a pipe would block open() until a writer came, and a
+// device such as /dev/zero never ends. The open cannot block, and the type is checked
+// again on what was opened, in case the name was swapped in between.
 PlatformFile* FileOpenRead(const std::string& path)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Wrap(-1);
-    if (S_ISDIR(st.st_mode)) {
-        lastOpenError = "is a folder";
+    if (!S_ISREG(st.st_mode)) {
+        lastOpenError = NotRegularReason(st.st_mode);
         return nullptr;
     }
-    return Wrap(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Wrap(-1);
+    bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        lastOpenError = known ? NotRegularReason(st.st_mode) : std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return new PlatformFile{fd};
 }
 
 std::string LastOpenError() { return lastOpenError; }
@@ -204,7 +221,10 @@ bool FileRemove(const std::string& path) { return unlink(path.c_str()) == 0; }
 bool ListFolder(const std::string& folder, std::vector<std::string>* names)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
+    if (!dir) {
+        lastOpenError = std::strerror(errno);
+        return false;
+    }
     names->clear();
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
@@ -219,6 +239,12 @@ bool IsFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool MakeFolders(const std::string& path)

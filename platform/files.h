@@ -9,7 +9,8 @@
 
 struct PlatformFile;
 
-// Opens an existing file for reading (others may read it too); null when it cannot be opened.
+// Opens an existing regular file for reading (others may read it too); null when it cannot
+// be opened, or is a folder, a pipe or a device (which could block or never end).
 PlatformFile* FileOpenRead(const std::string& path);
 // Creates a new file for writing in place of any file or link of that name (the link is
 // removed, never written through); null on failure.
@@ -54,9 +55,10 @@ bool FileRename(const std::string& from, const std::string& to); // replaces `to
 bool FileRemove(const std::string& path);
 
 // Names of every entry of a folder (not "." or ".."), in byte order; false when the
-// folder cannot be read.
+// folder cannot be read, and LastOpenError() says why.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 bool IsFolder(const std::string& path);
+bool IsRegularFile(const std::string& path); // a plain file: not a folder, pipe, device or socket
 // Makes the folder and any missing folders above it; true when it exists afterwards.
 // On failure LastOpenError() says why.
 bool MakeFolders(const std::string& path);

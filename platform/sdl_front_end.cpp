@@ -14,6 +14,7 @@
 #include "platform/front_end.h"
 #include "platform/gamepad.h"
 #include "platform/key_map.h"
+#include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -41,7 +42,9 @@ static TimerSlot timerSlots[4];
 
 static void SdlShowMessageBox(const std::string& text, const std::string& caption)
 {
+    BeginIdleWait(); // a quit signal may end the program while the box is up
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+    EndIdleWait();
 }
 
 static TimerSlot* SlotFor(int id)
@@ -342,9 +345,15 @@ static bool SdlNextEvent(InputEvent* event)
         return false;
     }
     SDL_Event sdl;
-    while (SDL_WaitEvent(&sdl))
-        if (Translate(sdl, event)) return true;
-    return false;
+    bool got = false;
+    while (!got) {
+        BeginIdleWait();
+        bool waited = SDL_WaitEvent(&sdl);
+        EndIdleWait();
+        if (!waited) return false;
+        got = Translate(sdl, event);
+    }
+    return true;
 }
 
 static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox, SdlStartTimer,

@@ -76,10 +76,14 @@ static bool CopyBytes(PlatformFile* in, PlatformFile* out, int64_t size, bool* r
 
 enum RecordResult { RecordWritten, RecordNoPicture, RecordWriteFailed };
 
+// Why the last picture could not be copied.
+static std::string pictureReason;
+
 // One picture record at *offset; advances *offset past it.
 static RecordResult WriteRecord(PlatformFile* out, int index, int64_t* offset)
 {
     PlatformFile* bmp = OpenStoryFile(es.programDir, es.pictureName[index]);
+    pictureReason = bmp ? "the picture cannot be read whole" : LastOpenError();
     int64_t size = bmp ? FileSize(bmp) : -1;
     if (size < 0 || *offset + RecordHeadBytes + size > MaxOffset) {
         if (bmp) FileClose(bmp);
@@ -152,7 +156,7 @@ bool CompileScenario(Problems* problems)
     if (result == 2) {
         std::string picture = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.pictureName[failedPicture]);
         AddProblem(problems, {es.pictureName[failedPicture], u"File not Open (graphic)", picture, 0,
-                              "the picture cannot be read whole", ""});
+                              pictureReason, ""});
         return false;
     }
     cannotCreate.reason = "the file could not be written whole";

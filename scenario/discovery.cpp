@@ -1,12 +1,14 @@
 // Finding the scenario files of the program directory and choosing one.
 #include "scenario/discovery.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/chooser.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/window.h"
 
 static std::string scenarioArgument;
 
@@ -38,12 +40,19 @@ static bool CopyUnits(const std::u16string& text, char16_t* out, size_t capacity
 
 // Every later path is programDir followed by a name of fewer than NameUnits units,
 // so the folder leaves room for one.
-static bool SetProgramDir(std::string folder)
+static std::u16string ProgramDirUnits(std::string folder)
 {
     if (folder.empty()) folder = "./";
     if (folder.back() != '/') folder += '/';
-    return CopyUnits(Utf8ToUtf16(folder), es.programDir, PathUnits - NameUnits);
+    return Utf8ToUtf16(folder);
 }
+
+static bool SetProgramDir(const std::string& folder)
+{
+    return CopyUnits(ProgramDirUnits(folder), es.programDir, PathUnits - NameUnits);
+}
+
+static bool FitsProgramDir(const std::string& folder) { return ProgramDirUnits(folder).size() < PathUnits - NameUnits; }
 
 static bool SetScenarioName(const std::u16string& name)
 {
@@ -106,29 +115,83 @@ static void PickFoundName(Window window, int count)
 
 bool IsScenarioFileName(const std::string& path) { return HasScenarioSuffix(Utf8ToUtf16(path)); }
 
-std::string OnlyTextScenarioIn(const std::string& folder)
+// The scenario names of a folder, and how many stories they make: a text and a compiled
+// file of the same name are one story.
+static int StoriesIn(const std::vector<std::string>& entries, std::vector<std::string>* names)
 {
-    std::vector<std::string> entries;
-    std::string found;
-    if (!ListFolder(folder, &entries)) return "";
+    std::vector<std::string> stems;
     for (const std::string& entry : entries) {
-        if (LowerSuffix(Utf8ToUtf16(entry)) != u".tvs") continue;
-        if (!found.empty()) return "";
-        found = entry;
+        if (!HasScenarioSuffix(Utf8ToUtf16(entry))) continue;
+        names->push_back(entry);
+        std::string stem = entry.substr(0, entry.size() - 4);
+        if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
     }
-    return found;
+    return static_cast<int>(stems.size());
+}
+
+// The one name of a story's files to play: its text form when there is one.
+static bool PickOneForm(const std::vector<std::string>& names, std::string* name)
+{
+    std::vector<std::string> texts;
+    for (const std::string& n : names)
+        if (LowerSuffix(Utf8ToUtf16(n)) == u".tvs") texts.push_back(n);
+    const std::vector<std::string>& forms = texts.empty() ? names : texts;
+    if (forms.size() != 1) return false;
+    *name = forms[0];
+    return true;
+}
+
+bool StoryWithoutWindow(const std::string& path, std::string* story, std::string* error)
+{
+    std::string folder = path.empty() ? ExecutableFolder() : path;
+    if (!IsFolder(folder)) {
+        *story = path;
+        if (IsRegularFile(path)) return true;
+        *error = "\"" + path + "\" is neither a folder nor a regular file";
+        return false;
+    }
+    std::vector<std::string> entries, names;
+    if (!FitsProgramDir(folder)) {
+        *error = "the path of the folder \"" + folder + "\" is too long for the player";
+        return false;
+    }
+    if (!ListFolder(folder, &entries)) {
+        *error = "cannot read the folder \"" + folder + "\": " + LastOpenError();
+        return false;
+    }
+    if (folder.back() != '/') folder += '/';
+    std::string name;
+    int stories = StoriesIn(entries, &names);
+    if (stories == 0) *story = folder; // the loader says there is none
+    else if (stories == 1 && PickOneForm(names, &name)) *story = folder + name;
+    else {
+        *error = folder + " holds several stories (";
+        for (size_t i = 0; i < names.size(); ++i) *error += (i ? ", " : "") + names[i];
+        *error += "): name the one to use";
+        return false;
+    }
+    return true;
+}
+
+// The story cannot be reached at all: the box says there is none, the detail line why.
+static int Unreachable(Problems* problems, const std::string& where, const std::string& reason)
+{
+    AddProblem(problems, {u"No scenario file exists", u"Erro", where, 0, reason, ""});
+    return 0;
 }
 
 int FindScenarios(Window window, Problems* problems)
 {
     es.scenarioName[0] = 0;
-    if (IsScenarioFileArgument()) return ChooseNamedFile();
-    if (!SetProgramDir(scenarioArgument.empty() ? ExecutableFolder() : scenarioArgument)) return 0;
+    const char* tooLong = "the path is too long for the player";
+    if (IsScenarioFileArgument()) return ChooseNamedFile() ? 1 : Unreachable(problems, scenarioArgument, tooLong);
+    std::string folder = scenarioArgument.empty() ? ExecutableFolder() : scenarioArgument;
+    if (!SetProgramDir(folder)) return Unreachable(problems, folder, tooLong);
     es.foundNames = new char16_t[FoundNameSlots][NameUnits];
     int count = 0;
     if (!ListScenarioNames(&count)) {
         FreeFoundNames();
-        return 0;
+        return Unreachable(problems, folder, "cannot read the folder: " + LastOpenError());
     }
     if (count == 0) {
         AddProblem(problems, {u"No scenario file exists", u"Erro", Utf16ToUtf8(es.programDir), 0,
@@ -138,6 +201,7 @@ int FindScenarios(Window window, Problems* problems)
     }
     PickFoundName(window, count);
     FreeFoundNames();
+    if (es.scenarioName[0] == 0 && QuitPosted(nullptr)) return 0; // the window was closed: nothing to say
     if (es.scenarioName[0] == 0) {
         AddProblem(problems, {u"No scenario file exists", u"Error", Utf16ToUtf8(es.programDir), 0,
                               "no story was chosen", ""});

@@ -17,5 +17,10 @@ int FindScenarios(Window window, Problems* problems);
 // Whether a file name ends as a scenario's does (.tvs or .tvc, in either case).
 bool IsScenarioFileName(const std::string& path);
 
-// The name of the one text scenario (.tvs) in a folder; empty when it holds none or several.
-std::string OnlyTextScenarioIn(const std::string& folder);
+// Without a window to ask which story to play (headless play, --compile, the tools): the
+// scenario file that `path` stands for. A file stands for itself; a folder for its one
+// story, in its text form when it is there compiled too (as --compile leaves it); an empty
+// path for the executable's folder. A folder with no story stands for itself, so that the
+// loader says so. False, with one line for the reader in *error, when the folder holds
+// several stories, cannot be read, or `path` is neither a folder nor a regular file.
+bool StoryWithoutWindow(const std::string& path, std::string* story, std::string* error);

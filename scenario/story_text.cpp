@@ -35,6 +35,22 @@ std::string LineEndReason(const std::string& bytes, int* line)
     return "story files use CR LF line ends; " + count + " with LF alone, the first here, and runs on into the next";
 }
 
+bool DeviceCodePageIsUtf8()
+{
+    std::string page;
+    for (const char* c = DeviceCodePage(); *c; ++c)
+        if (*c != '-' && *c != '_') page += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 32 : *c);
+    return page == "UTF8";
+}
+
+size_t Utf8MarkLength(const std::string& bytes) { return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; }
+
+// A mark the code page does not skip shows as characters at the start of the first line.
+static bool ShowsUtf8Mark(const std::string& bytes) { return Utf8MarkLength(bytes) && !DeviceCodePageIsUtf8(); }
+static const char MarkReason[] = "the file begins with a UTF-8 byte-order mark, which shows as characters";
+static std::string MarkHint() { return std::string("save it in ") + DeviceCodePage() + " without one, or play it with --codepage UTF-8"; }
+static const char EmptyScriptReason[] = "the script is empty: the story shows a blank page";
+
 std::string CodePageHint(const std::string& bytes)
 {
     int length = static_cast<int>(bytes.size());
@@ -55,9 +71,12 @@ Problem Finding(const std::string& file, int line, int column, bool warning, con
 
 void AddTextFileDetails(const std::string& file, const std::string& bytes, Problems* problems)
 {
+    if (ShowsUtf8Mark(bytes)) AddProblem(problems, Finding(file, 0, 0, false, MarkReason, MarkHint()));
+    // The rest of the file as if the mark were not there, so that it is not told twice.
+    std::string rest = ShowsUtf8Mark(bytes) ? "   " + bytes.substr(3) : bytes;
     int line = 0;
-    std::string reason = LineEndReason(bytes, &line);
-    std::string hint = CodePageHint(bytes);
+    std::string reason = LineEndReason(rest, &line);
+    std::string hint = CodePageHint(rest);
     if (reason.empty() && hint.empty()) return;
     if (reason.empty()) reason = std::string("this text is UTF-8, not ") + DeviceCodePage();
     AddProblem(problems, Finding(file, 0, 0, false, reason, hint));
@@ -87,10 +106,24 @@ static void CheckCodePage(const std::string& file, const std::string& bytes, Pro
     }
 }
 
+void AddScriptFileDetails(const std::string& file, const std::string& bytes, Problems* problems)
+{
+    if (bytes.empty()) AddProblem(problems, Finding(file, 0, 0, false, EmptyScriptReason));
+    AddTextFileDetails(file, bytes, problems);
+}
+
 void CheckStoryText(const std::string& file, const std::string& bytes, Problems* problems)
 {
     int line = 0;
     std::string reason = LineEndReason(bytes, &line);
     if (!reason.empty()) AddProblem(problems, Finding(file, line, 0, false, reason, "save the file with CR LF line ends"));
-    CheckCodePage(file, bytes, problems);
+    if (ShowsUtf8Mark(bytes)) AddProblem(problems, Finding(file, 1, 1, false, MarkReason, MarkHint()));
+    // Spaces in the mark's place keep the columns of the first line.
+    CheckCodePage(file, ShowsUtf8Mark(bytes) ? "   " + bytes.substr(3) : bytes, problems);
+}
+
+void CheckScriptText(const std::string& file, const std::string& bytes, Problems* problems)
+{
+    if (bytes.empty()) AddProblem(problems, Finding(file, 0, 0, false, EmptyScriptReason, "write the story's text in it"));
+    CheckStoryText(file, bytes, problems);
 }

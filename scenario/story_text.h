@@ -24,13 +24,23 @@ std::string LineEndReason(const std::string& bytes, int* line);
 // UTF-8; empty otherwise.
 std::string CodePageHint(const std::string& bytes);
 
+// Whether the device code page is UTF-8, whose byte-order mark the loaders skip.
+bool DeviceCodePageIsUtf8();
+// The length of a UTF-8 byte-order mark at the start of `bytes` (3), or 0.
+size_t Utf8MarkLength(const std::string& bytes);
+
 // The loaders' detail for a story file's text: a problem with no message box when its
-// line ends or its code page are wrong.
+// line ends or its code page are wrong, or it starts with a byte-order mark the code
+// page does not skip.
 void AddTextFileDetails(const std::string& file, const std::string& bytes, Problems* problems);
+// The same for the script, which also must not be empty.
+void AddScriptFileDetails(const std::string& file, const std::string& bytes, Problems* problems);
 
 // The checker's findings on a story file's text: line ends, and every line holding bytes
 // the device code page cannot read (or one finding when the file is plainly UTF-8).
 void CheckStoryText(const std::string& file, const std::string& bytes, Problems* problems);
+// The same for the script, and whether it holds anything to play.
+void CheckScriptText(const std::string& file, const std::string& bytes, Problems* problems);
 
 // A checker's finding: no message box, just where and why.
 Problem Finding(const std::string& file, int line, int column, bool warning, const std::string& reason,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "state/fields.h"
@@ -138,6 +139,7 @@ void ResetPictureTables()
 {
     for (int i = 0; i < PictureSlots; ++i) {
         es.pictureKeyIndex[i] = 255;
+        es.pictureRefusalShown[i] = 0;
         es.pictureTransparent[i] = 0;
         es.pictureName[i][0] = 0;
     }
@@ -167,6 +169,12 @@ static std::string WholeFile(PlatformFile* file)
     return bytes;
 }
 
+// A UTF-8 file may begin with a byte-order mark, which is no text of the story.
+static void SkipUtf8Mark(PlatformFile* file, const std::string& bytes)
+{
+    if (DeviceCodePageIsUtf8()) FileSeek(file, static_cast<int64_t>(Utf8MarkLength(bytes)));
+}
+
 // The config file's four lines; false (after its message) when it cannot be opened
 // or is too short to hold them.
 static bool ReadConfig(char16_t lines[4][LineUnits], Problems* problems)
@@ -178,6 +186,7 @@ static bool ReadConfig(char16_t lines[4][LineUnits], Problems* problems)
         return false;
     }
     std::string bytes = WholeFile(file);
+    SkipUtf8Mark(file, bytes);
     int complete = 0;
     for (int i = 0; i < 4; ++i) complete += ReadLine(file, lines[i]) ? 1 : 0;
     FileClose(file);
@@ -216,7 +225,11 @@ static bool LoadScriptFile(const char16_t* name, Problems* problems)
     size_t read = FileRead(file, bytes, static_cast<size_t>(size));
     FileClose(file);
     std::u16string path = std::u16string(es.programDir) + name;
-    AddTextFileDetails(Utf16ToUtf8(path.c_str()), std::string(reinterpret_cast<char*>(bytes), read), problems);
+    std::string text(reinterpret_cast<char*>(bytes), read);
+    AddScriptFileDetails(Utf16ToUtf8(path.c_str()), text, problems);
+    size_t mark = DeviceCodePageIsUtf8() ? Utf8MarkLength(text) : 0;
+    std::memmove(bytes, bytes + mark, read - mark);
+    read -= mark;
     std::free(es.script);
     es.script = bytes;
     es.scriptLength = static_cast<int>(read);
@@ -246,7 +259,9 @@ static bool LoadGraphicList(const char16_t* name, Problems* problems)
         return false;
     }
     std::u16string path = std::u16string(es.programDir) + name;
-    AddTextFileDetails(Utf16ToUtf8(path.c_str()), WholeFile(file), problems);
+    std::string bytes = WholeFile(file);
+    AddTextFileDetails(Utf16ToUtf8(path.c_str()), bytes, problems);
+    SkipUtf8Mark(file, bytes);
     char16_t line[LineUnits];
     while (ReadLine(file, line) && line[0] != u'*') ApplyGraphicListLine(line);
     FileClose(file);

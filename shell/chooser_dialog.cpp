@@ -50,6 +50,8 @@ int ChooseScenarioDialog(Window owner, const std::vector<std::u16string>& names)
     LoadChooserDialog(&dialog);
     dialog.data = &record;
     RunModalDialog(owner, &dialog, ChooserDialogProc);
+    // Closing the window while the list is up ends the program, as it would at any other time.
+    if (dialog.closeRequested) PostQuitMessage(0);
     return record.chosen;
 }
 

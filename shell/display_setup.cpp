@@ -136,6 +136,22 @@ static bool CreateSurfaces()
     return CreateMasks();
 }
 
+static bool loadDetailsInBox = false;
+
+void ShowLoadDetailsInBox(bool on) { loadDetailsInBox = on; }
+
+// The load's details that have no box of their own, in one box.
+static void ShowLoadDetails(const Problems& problems)
+{
+    std::string text;
+    for (const Problem& problem : problems) {
+        std::string line = problem.caption.empty() ? ProblemDetailLine(problem) : "";
+        if (line.rfind("tavolin: ", 0) == 0) line.erase(0, 9);
+        if (!line.empty()) text += (text.empty() ? "" : "\n\n") + line;
+    }
+    if (loadDetailsInBox && !text.empty()) ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Warning");
+}
+
 void SetUpDisplay(Window window)
 {
     CreateCommandBar();
@@ -157,6 +173,7 @@ void SetUpDisplay(Window window)
     problems.clear();
     bool loaded = LoadScenario(&problems);
     ShowProblems(problems);
+    if (loaded) ShowLoadDetails(problems);
     if (!loaded) {
         CloseDuringSetUp(window, 1);
         return;

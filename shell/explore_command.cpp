@@ -190,7 +190,12 @@ static int Explore(const ExploreOptions& o)
 {
     Window window = nullptr;
     if (!StoryPathReadable(o.path)) return 1;
-    if (!SetUpStoryToExplore(o.path, &window)) return 1;
+    std::string story, error;
+    if (!StoryWithoutWindow(o.path, &story, &error)) {
+        std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SetUpStoryToExplore(story, &window)) return 1;
     if (!MakeFolders(o.out)) {
         std::fprintf(stderr, "tavolin: cannot make %s: %s\n", o.out.c_str(), LastOpenError().c_str());
         return 1;

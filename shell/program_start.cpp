@@ -11,6 +11,7 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
@@ -23,6 +24,7 @@
 #include "shell/input.h"
 #include "shell/problem_report.h"
 #include "shell/chooser_dialog.h"
+#include "shell/display_setup.h"
 #include "shell/input.h"
 #include "shell/message_loop.h"
 #include "shell/resources.h"
@@ -175,6 +177,10 @@ static bool ApplySettings(const Settings& s, std::string* error)
             *error = "no such folder or file \"" + path + "\"";
             return false;
         }
+        if (!path.empty() && !IsFolder(path) && !IsRegularFile(path)) {
+            *error = "\"" + path + "\" is neither a folder nor a regular file";
+            return false;
+        }
         if (!path.empty() && !IsFolder(path) && !IsScenarioFileName(path)) {
             *error = "not a story: \"" + path + "\" (give a story's folder, or its .tvs or .tvc file)";
             return false;
@@ -190,8 +196,12 @@ static int CompileOnly(const std::string& path)
 {
     InstallFrontEnd(HeadlessFrontEnd());
     // A folder is compiled from its text form, even with an older compiled file beside it.
-    std::string text = IsFolder(path) ? OnlyTextScenarioIn(path) : "";
-    SetScenarioArgument(text.empty() ? path : path + (path.back() == '/' ? "" : "/") + text);
+    std::string story, error;
+    if (!StoryWithoutWindow(path, &story, &error)) {
+        std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+        return 1;
+    }
+    SetScenarioArgument(story);
     es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
@@ -239,7 +249,11 @@ static void UseRememberedSettings(const RememberedSettings& r, Settings* s)
 {
     SetRememberedWindowScale(r.scale);
     SetWindowFullScreen(r.fullScreen);
-    if (s->path.empty() && !r.lastStory.empty() && FileExists(r.lastStory)) s->path = r.lastStory;
+    bool story = IsFolder(r.lastStory) || IsRegularFile(r.lastStory);
+    if (s->path.empty() && !r.lastStory.empty() && FileExists(r.lastStory) && !story)
+        std::fprintf(stderr, "tavolin: the last story %s is ignored: it is neither a folder nor a regular file\n",
+                     r.lastStory.c_str());
+    if (s->path.empty() && story) s->path = r.lastStory;
     SetAutoReadPace(r.autoReadPauseMs, r.autoReadMsPerCharacter);
 }
 
@@ -269,6 +283,15 @@ static int Play(const Settings& s)
         if (code == 0) code = 1;
     }
     return code;
+}
+
+// What a quit signal's end writes: the settings, as the end of the message loop would.
+static RememberedSettings rememberedAtStart;
+static bool rememberingSettings = false;
+
+static void EndBySignal()
+{
+    if (rememberingSettings) RememberSettings(rememberedAtStart);
 }
 
 int ProgramMain(int argc, char** argv)
@@ -306,9 +329,19 @@ int ProgramMain(int argc, char** argv)
             std::fprintf(stderr, "tavolin: %s in --events\n", error.c_str());
             return 2;
         }
+        std::string story; // no window to ask which story
+        if (!StoryWithoutWindow(s.path, &story, &error)) {
+            std::fprintf(stderr, "tavolin: %s\n", error.c_str());
+            return 1;
+        }
+        s.path = story;
         SetBaseShotWriter(WriteBaseShot);
     } else {
         InstallFrontEnd(SdlFrontEnd());
+        ShowLoadDetailsInBox(true);
+        rememberedAtStart = remembered;
+        rememberingSettings = RemembersSettings(s);
+        WatchQuitSignals(EndBySignal); // before SDL starts any thread
         // Before anything waits on a window that cannot open.
         if (!StartSdlVideo(&error)) {
             std::fprintf(stderr, "tavolin: %s\n", error.c_str());

@@ -172,7 +172,7 @@ static void CheckTextStory(const std::string& config, Problems* problems)
     std::string scriptBytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     std::string listBytes = ReadBytes(listPath);
     CheckConfig(config, configBytes, scriptBytes, problems);
-    CheckStoryText(scriptPath, scriptBytes, problems);
+    CheckScriptText(scriptPath, scriptBytes, problems);
     CheckStoryText(listPath, listBytes, problems);
     bool setDefined[100];
     int lineOf[100];
@@ -197,7 +197,7 @@ static void CheckCompiledStory(const std::string& path, Problems* problems)
     std::string script = path + " (script)";
     std::string bytes(reinterpret_cast<const char*>(es.script), es.scriptLength);
     CheckPictures(path, lineOf, es.surfaceWidth, es.surfaceHeight, problems);
-    CheckStoryText(script, bytes, problems);
+    CheckScriptText(script, bytes, problems);
     CheckScript(script, bytes, setDefined, problems);
     CheckLayout(script, problems);
     // Its text form beside it (X.tvs or X.TVS), when there is one.
@@ -232,26 +232,18 @@ static void CheckStory(const std::string& path, Problems* problems)
     CheckSaveFile(problems);
 }
 
-// Every story of a folder; the player would ask which one to play. None, with the
-// system's reason, when the folder cannot be read.
-static std::vector<std::string> StoriesAt(const std::string& path, Problems* problems)
+// A folder that cannot be listed is a finding, with the system's reason, so that --json
+// says so too.
+static bool FolderReadable(const std::string& path, Problems* problems)
 {
-    if (!IsFolder(path)) return {path};
+    if (!IsFolder(path)) return true;
     std::string folder = path.back() == '/' ? path : path + "/";
-    std::vector<std::string> names, stories;
-    if (!ListFolder(folder, &names)) {
-        std::string reason = FolderListError(folder);
-        AddProblem(problems, Finding(folder, 0, 0, false,
-                                     "the folder cannot be read: " + (reason.empty() ? "it could not be listed" : reason)));
-        return {};
-    }
-    for (const std::string& name : names) {
-        std::string suffix = name.size() > 4 ? name.substr(name.size() - 4) : "";
-        std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
-        if (suffix == ".tvs" || suffix == ".tvc") stories.push_back(folder + name);
-    }
-    if (stories.empty()) stories.push_back(folder); // the loader says there is none
-    return stories;
+    std::vector<std::string> names;
+    if (ListFolder(folder, &names)) return true;
+    std::string reason = FolderListError(folder);
+    AddProblem(problems, Finding(folder, 0, 0, false,
+                                 "the folder cannot be read: " + (reason.empty() ? "it could not be listed" : reason)));
+    return false;
 }
 
 static std::string Location(const Problem& p)
@@ -311,7 +303,14 @@ int CheckTool(int argc, char** argv)
     if (!s.font.empty()) SetTextFontFile(s.font);
     InstallFrontEnd(HeadlessFrontEnd());
     Problems problems;
-    for (const std::string& story : StoriesAt(s.path, &problems)) CheckStory(story, &problems);
+    if (FolderReadable(s.path, &problems)) {
+        std::string story;
+        if (!StoryWithoutWindow(s.path, &story, &error)) {
+            std::fprintf(stderr, "tavolin check: %s\n", PrintableText(error).c_str());
+            return 1;
+        }
+        CheckStory(story, &problems);
+    }
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line != b.line ? a.line < b.line : a.column < b.column;
     });

@@ -168,6 +168,7 @@ struct EngineState {
     int pictureY[PictureSlots] = {};
     int pictureTransparent[PictureSlots] = {}; // flag: the picture has a transparent palette index
     uint8_t pictureKeyIndex[PictureSlots] = {}; // transparent palette index (255 when none was given)
+    uint8_t pictureRefusalShown[PictureSlots] = {}; // flag: the picture's "File Irregal" box was shown (once a story)
     int graphicSet[GraphicSetSlots][GraphicSetEntries] = {}; // picture indices; -1 for an empty slot
 
     // Scratch records: a picture's information header and palette, and its file header.

@@ -157,11 +157,12 @@ TEST_F(FindScenariosTest, TheFolderArgument)
     ASSERT_EQ(FindScenariosShown(nullptr), 1);
     EXPECT_EQ(Utf8(es.programDir), folder.path);
 
-    // A folder that cannot be read gives 0 and no message.
+    // A folder that cannot be read gives 0, and the box that there is no story.
     InitEngineState();
     SetScenarioArgument(folder.path + "missing/");
     EXPECT_EQ(FindScenariosShown(nullptr), 0);
-    EXPECT_TRUE(ShownMessages().empty());
+    ExpectOneMessage("No scenario file exists", "Erro");
+    ClearShownMessages();
 
     // No argument: the folder of the running executable.
     InitEngineState();
