@@ -161,27 +161,27 @@ static void FlushFolderOf(const std::string& path)
 }
 
 // Flushes and closes the temporary file; on failure removes it. Its name when all went well.
-static bool CompleteTemporary(PlatformFile* file, bool written, std::string* temporary)
+static bool CompleteTemporary(PlatformFile* file, bool written, std::string* temporary, bool sync = true)
 {
     if (!file) return false;
     *temporary = file->temporary;
-    bool ok = written && FileFlush(file);
+    bool ok = written && (!sync || FileFlush(file));
     ok = FileClose(file) && ok;
     if (!ok && !temporary->empty()) unlink(temporary->c_str());
     return ok && !temporary->empty();
 }
 
-bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written)
+bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written, FileDurability durability)
 {
     std::string temporary;
-    if (!CompleteTemporary(file, written, &temporary)) return false;
+    if (!CompleteTemporary(file, written, &temporary, durability == FileOnDisk)) return false;
     // rename() replaces a link at `path` itself, never the file it points to.
     if (!FileRename(temporary, path)) {
         lastOpenError = std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
-    FlushFolderOf(path);
+    if (durability == FileOnDisk) FlushFolderOf(path);
     return true;
 }
 

@@ -42,7 +42,11 @@ PlatformFile* BeginFileReplace(const std::string& path);
 // Flushes, closes and renames when `written`; otherwise (or when any of that fails)
 // removes the temporary file and leaves `path` as it was. True when `path` was replaced
 // (by a file of its own: a link of that name is replaced, not written through).
-bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written);
+// FileInCache leaves out both fsyncs, for output that a crash only asks to make again
+// (a tool's thousands of page pictures); the rename is as atomic either way.
+enum FileDurability { FileOnDisk, FileInCache };
+bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written,
+                       FileDurability durability = FileOnDisk);
 // Like FinishFileReplace, but never replaces anything: the completed (`written`) file from
 // BeginFileReplace (begun for any name in the same folder) takes the first name
 // nameFor(1), nameFor(2), ... up to nameFor(tries) that nothing has yet, not even a

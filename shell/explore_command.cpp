@@ -183,7 +183,8 @@ static bool WritePage(const std::string& file, const std::vector<uint8_t>& rgb, 
 {
     if (!EncodePngFast(rgb.data(), width, height, png)) return false;
     PlatformFile* out = BeginFileReplace(file);
-    return out && FinishFileReplace(out, file, FileWrite(out, png->data(), png->size()));
+    // A map is made again by running explore again: thousands of fsyncs would buy nothing.
+    return out && FinishFileReplace(out, file, FileWrite(out, png->data(), png->size()), FileInCache);
 }
 
 static int Explore(const ExploreOptions& o)

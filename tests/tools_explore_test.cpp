@@ -451,7 +451,7 @@ void WriteMenuChain(const ScenarioFolder& folder, const std::string& sub, int me
 // chain; the normal run takes a shorter chain and bounds what it adds to a chain of ten
 // menus by 256 MB scaled down with it (what the program needs anyway differs from machine
 // to machine), and TAVOLIN_FULL_MENU_CHAIN=1 runs the whole one. The maps go to memory
-// where there is a memory file system: each page is flushed to the disk as it is written.
+// where there is a memory file system: less disk traffic on a shared machine.
 TEST(ToolsExplore, AChainOfMenusStaysWithinTheMemoryBound)
 {
 #if defined(__SANITIZE_ADDRESS__)
