@@ -191,10 +191,17 @@ void Choose(int command)
 }
 
 // Load is greyed while a picture stands alone or a choice menu shows, as on the handheld, so
-// a reader leaves them first (Space); what that does must not matter to the load.
-void LeaveWhatGreysLoad()
+// a reader leaves them first (Space, or another choice of the menu); what that does must not
+// matter to the load. A menu whose every way leads back to it cannot be left: there the
+// command goes past the greyed item, as a Load is allowed to.
+void LoadInANewPlayer()
 {
-    for (int tries = 0; tries < 20 && (es.pictureView || es.choiceMenuActive); ++tries) Key(KeySpace);
+    for (int tries = 0; tries < 12 && (es.pictureView || es.choiceMenuActive); ++tries) {
+        for (int down = tries % 3; down > 0 && es.choiceMenuActive; --down) Key(KeyDown);
+        Key(KeySpace);
+    }
+    if (es.pictureView || es.choiceMenuActive) Command(CmdLoad);
+    else Choose(CmdLoad);
 }
 
 std::vector<uint8_t> BaseFrame()
@@ -371,8 +378,7 @@ private:
         Choose(CmdSave);
         if (!StartPlayer()) return (void)Failure("the new player did not start");
         // The new player may stand at a picture shown alone or a menu after its first step.
-        LeaveWhatGreysLoad();
-        Choose(CmdLoad);
+        LoadInANewPlayer();
         std::string changed = FirstDifference(place, Place());
         if (!changed.empty()) return (void)Failure("save and load in a new player changed the state: " + changed);
         if (BaseFrame() != frame) return (void)Failure("save and load in a new player changed the frame");
