@@ -72,3 +72,14 @@ void DrawGraphicSet(int set)
     for (int k = GraphicSetEntries - 1; k >= 0; --k)
         if (es.graphicSet[set][k] >= 0) DrawPicture(es.graphicSet[set][k]);
 }
+
+void DrawGraphicSetOnFill(int set, Rgb fill, int greyFill)
+{
+    Rgb background = es.pageBackground;
+    uint8_t grey = es.greyPageBackground;
+    es.pageBackground = fill;
+    es.greyPageBackground = static_cast<uint8_t>(greyFill);
+    DrawGraphicSet(set);
+    es.pageBackground = background;
+    es.greyPageBackground = grey;
+}

@@ -196,19 +196,6 @@ static void ReplayToSavedPos(Window window)
     }
 }
 
-// picBuf as the newest page found it: its graphic set on the background it was drawn on,
-// which a later %bc does not change.
-static void DrawPictureAsFound(const PageStart& start)
-{
-    Rgb background = es.pageBackground;
-    uint8_t grey = es.greyPageBackground;
-    es.pageBackground = start.pictureFill;
-    es.greyPageBackground = start.greyPictureFill;
-    DrawGraphicSet(start.currentGraphicSet);
-    es.pageBackground = background;
-    es.greyPageBackground = grey;
-}
-
 // Runs the newest page again from the state it began with, run by run as play ran it, up
 // to where play stood after as many runs (a page that passes the same stop twice is not
 // cut short): a picture shown alone, and the text brought back wherever the reader brought
@@ -222,7 +209,7 @@ static void ReplayNewestPageAsPlayed(Window window)
     const int playedRuns = es.pageRuns;
     PutBackPageStart(start);
     es.scriptPos = start.scriptPos;
-    DrawPictureAsFound(start);
+    DrawGraphicSetOnFill(start.currentGraphicSet, start.pictureFill, start.greyPictureFill);
     es.clearPending = 1;
     es.pageRuns = 0;
     VisitedStates seen;

@@ -136,13 +136,7 @@ static void SaveMenu(Walk* w, int page)
 // picBuf drawn again as the menu found it: its graphic set on the fill it was drawn on.
 static void DrawPictureAgain()
 {
-    Rgb background = es.pageBackground;
-    uint8_t grey = es.greyPageBackground;
-    es.pageBackground = es.pictureFill;
-    es.greyPageBackground = es.greyPictureFill;
-    DrawGraphicSet(es.currentGraphicSet);
-    es.pageBackground = background;
-    es.greyPageBackground = grey;
+    DrawGraphicSetOnFill(es.currentGraphicSet, es.pictureFill, es.greyPictureFill);
     TakeStoryProblems(); // met, and recorded, when the set was first drawn
 }
 
