@@ -102,6 +102,8 @@ static bool ApplyOptions(const ExploreOptions& o, std::string* error)
         *error = "no font file \"" + o.font + "\"";
     else if (!FileExists(o.path) && errno == ENOENT)
         *error = "no such folder or file \"" + o.path + "\"";
+    else if (FileExists(o.path) && !IsFolder(o.path) && !IsRegularFile(o.path))
+        *error = "\"" + o.path + "\" is neither a folder nor a regular file";
     else {
         if (!o.font.empty()) SetTextFontFile(o.font);
         SetDeviceScreen(o.width, o.height, o.depth);

@@ -59,6 +59,8 @@ static bool ParseCheckSettings(int argc, char** argv, CheckSettings* s, std::str
     else if (!s->codePage.empty() && !SetDeviceCodePage(s->codePage.c_str())) *error = "unknown code page \"" + s->codePage + "\"";
     else if (!s->font.empty() && !FileExists(s->font)) *error = "no font file \"" + s->font + "\"";
     else if (!s->path.empty() && !FileExists(s->path)) *error = "no such folder or file \"" + s->path + "\"";
+    else if (!s->path.empty() && !IsFolder(s->path) && !IsRegularFile(s->path))
+        *error = "\"" + s->path + "\" is neither a folder nor a regular file";
     else return true;
     return false;
 }

@@ -199,6 +199,7 @@ static bool ParseExtractArguments(int argc, char** argv, bool* help, bool* force
         *error = "\"" + (*paths)[0] + "\" is a story's config file, not a compiled one (tavolin --compile " +
                  ShellWord((*paths)[0]) + " makes the .tvc)";
     else if (!FileExists((*paths)[0])) *error = "no such file \"" + (*paths)[0] + "\"";
+    else if (!IsRegularFile((*paths)[0])) *error = "\"" + (*paths)[0] + "\" is neither a folder nor a regular file";
     return error->empty();
 }
 

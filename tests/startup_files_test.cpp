@@ -174,6 +174,28 @@ TEST(RegularFilesOnly, PipesAndDevicesEndEveryEntryPointPromptly)
     }
 }
 
+// A pipe or a device named as the story is a wrong command line, like a path naming nothing,
+// for the player and every tool alike.
+TEST(RegularFilesOnly, APipeOrDeviceNamedAsTheStoryIsAWrongCommandLine)
+{
+    const char* commands[] = {"--headless --events down %s", "--compile %s", "check %s", "explore %s --out %sout",
+                              "extract %s %sx"};
+    for (bool pipe : {true, false}) {
+        Story story;
+        std::string file = story / "named.tvc";
+        ASSERT_EQ(pipe ? mkfifo(file.c_str(), 0644) : symlink("/dev/zero", file.c_str()), 0);
+        for (const char* command : commands) {
+            SCOPED_TRACE(std::string(pipe ? "a pipe: " : "/dev/zero: ") + command);
+            std::string args = command;
+            args.replace(args.find("%s"), 2, ShellQuoted(file));
+            for (size_t at; (at = args.find("%s")) != std::string::npos;) args.replace(at, 2, ShellQuoted(story.folder));
+            TavolinRun run = RunTimed(args);
+            EXPECT_EQ(run.code, 2) << run.out << run.err;
+            EXPECT_NE(run.err.find("regular file"), std::string::npos) << run.err;
+        }
+    }
+}
+
 // --- Which story a folder stands for, with no window to ask -----------------------------
 
 TEST(StoryWithoutWindow, AFolderStandsForItsOneStory)
