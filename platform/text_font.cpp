@@ -29,8 +29,10 @@ static std::map<int, bool> failedHeights;
 // Loading fontconfig's configuration loses a few hundred bytes inside the library, once
 // per process, and so does libdbus, both when SDL's video fails to start on a display that
 // is not there and for the D-Bus connection SDL's window opens; the leak checker of
-// sanitizer builds is told to let those pass. (The one list serves the whole program.)
+// sanitizer builds is told to let those pass, without a report of them on standard error
+// (tests read the player's own lines there). The one list serves the whole program.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 static void ReleaseFaces()
 {
