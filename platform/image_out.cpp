@@ -19,14 +19,11 @@ static bool EncodePixels(const uint8_t* pixels, int width, int height, bool alph
     image.height = static_cast<png_uint_32>(height);
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
-    int stride = (alpha ? 4 : 3) * width;
-    png_alloc_size_t size = 0;
-    bool ok = png_image_write_get_memory_size(image, size, 0, pixels, stride, nullptr) != 0;
-    if (ok) {
-        png->resize(size);
-        ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, stride, nullptr) != 0;
-        png->resize(ok ? size : 0);
-    }
+    // Room for the largest PNG of this size, so one pass of the compressor always fits.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    png->resize(size);
+    bool ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, (alpha ? 4 : 3) * width, nullptr) != 0;
+    png->resize(ok ? size : 0);
     png_image_free(&image);
     return ok;
 }
@@ -58,21 +55,7 @@ bool WritePngFast(const std::string& path, const uint8_t* rgb, int width, int he
 
 bool EncodePngFast(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* png)
 {
-    if (!rgb || width <= 0 || height <= 0) return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    image.flags |= PNG_IMAGE_FLAG_FAST;
-    // Room for the largest PNG of this size, so one pass always fits.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    png->resize(size);
-    bool ok = png_image_write_to_memory(&image, png->data(), &size, 0, rgb, 3 * width, nullptr) != 0;
-    png_image_free(&image);
-    png->resize(ok ? size : 0);
-    return ok;
+    return EncodePixels(rgb, width, height, false, true, png);
 }
 
 bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height)
