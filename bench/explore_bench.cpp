@@ -15,9 +15,9 @@
 #include "platform/image_out.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "shell/explore_command.h"
-#include "shell/story_explorer.h"
-#include "shell/story_map.h"
+#include "tools/explore_command.h"
+#include "tools/story_explorer.h"
+#include "tools/story_map.h"
 
 static std::string NewFolder()
 {

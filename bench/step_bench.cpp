@@ -21,8 +21,8 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
 #include "tests/story_fixture.h"
 
 static int windowToken;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/image_out.h"
-#include "shell/resources.h"
+#include "reader/resources.h"
 
 int main(int argc, char** argv)
 {

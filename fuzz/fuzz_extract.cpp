@@ -9,8 +9,8 @@
 #include "state/engine_state.h"
 #include "platform/files.h"
 #include "platform/window.h"
-#include "shell/program_start.h"
-#include "shell/tool_extract.h"
+#include "app/program_start.h"
+#include "tools/tool_extract.h"
 
 static std::string ReadWhole(const std::string& path)
 {

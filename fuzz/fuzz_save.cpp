@@ -1,7 +1,7 @@
 // A save file loaded over a story that has been played a little, then played on.
 #include "fuzz/fuzz_support.h"
 
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 #include "state/engine_state.h"
 #include "platform/window.h"
 

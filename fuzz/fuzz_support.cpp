@@ -10,9 +10,9 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
-#include "shell/command_bar.h"
-#include "shell/display_setup.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/display_setup.h"
+#include "reader/input.h"
 
 static int windowToken;
 static Window FuzzWindow() { return reinterpret_cast<Window>(&windowToken); }

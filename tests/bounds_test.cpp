@@ -35,10 +35,10 @@
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
 #include "scenario/picture_source.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
 #include "tests/test_support.h"
-#include "shell/problem_report.h"
+#include "reader/problem_report.h"
 #include "tests/shown_calls.h"
 #include "tests/story_fixture.h"
 

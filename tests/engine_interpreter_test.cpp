@@ -13,7 +13,7 @@
 #include "state/engine_state.h"
 #include "engine/interpreter.h"
 #include "engine/story_problems.h"
-#include "shell/problem_report.h"
+#include "reader/problem_report.h"
 #include "tests/test_support.h"
 
 

@@ -15,8 +15,8 @@
 #include "state/engine_state.h"
 #include "platform/files.h"
 #include "platform/image_out.h"
-#include "shell/screenshot.h"
-#include "shell/settings.h"
+#include "reader/screenshot.h"
+#include "app/settings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // meets them: keys move the mark over the real boxes, Space selects, Up and Space go
 // into LookBack and out again.
 #include "history_fixture.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
 
 using namespace history_test;
 

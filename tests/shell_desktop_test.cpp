@@ -10,8 +10,8 @@
 #include "platform/files.h"
 #include "platform/image_out.h"
 #include "platform/user_folders.h"
-#include "shell/screenshot.h"
-#include "shell/settings.h"
+#include "reader/screenshot.h"
+#include "app/settings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "state/engine_state.h"
 #include "platform/events.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
-#include "shell/message_loop.h"
-#include "shell/state_json.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
+#include "reader/message_loop.h"
+#include "tools/state_json.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/text_window.h"
 #include "platform/files.h"
 #include "render/surfaces.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
 #include "tests/test_support.h"
 
 namespace {

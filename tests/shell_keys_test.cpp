@@ -10,7 +10,7 @@
 #include "platform/image_out.h"
 #include "platform/key_map.h"
 #include "platform/window.h"
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 #include "tests/player_run.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/screen.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
 
 namespace {
 

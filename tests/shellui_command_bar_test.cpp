@@ -6,9 +6,9 @@
 
 #include "state/engine_state.h"
 #include "platform/text.h"
-#include "shell/command_bar.h"
-#include "shell/ui_paint.h"
-#include "shell/window_frame.h"
+#include "reader/command_bar.h"
+#include "reader/ui_paint.h"
+#include "reader/window_frame.h"
 
 namespace {
 

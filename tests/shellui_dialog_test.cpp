@@ -7,10 +7,10 @@
 #include "state/engine_state.h"
 #include "platform/chooser.h"
 #include "platform/events.h"
-#include "shell/chooser_dialog.h"
-#include "shell/dialog.h"
-#include "shell/info_dialog.h"
-#include "shell/window_frame.h"
+#include "reader/chooser_dialog.h"
+#include "reader/dialog.h"
+#include "reader/info_dialog.h"
+#include "reader/window_frame.h"
 
 namespace {
 

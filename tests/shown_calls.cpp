@@ -8,8 +8,8 @@
 #include "scenario/picture_source.h"
 #include "scenario/save_file.h"
 #include "scenario/text_scenario.h"
-#include "shell/input.h"
-#include "shell/problem_report.h"
+#include "reader/input.h"
+#include "reader/problem_report.h"
 
 template <typename Call>
 static auto Shown(Call call)

@@ -29,9 +29,9 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
-#include "shell/command_bar.h"
-#include "shell/input.h"
-#include "shell/message_loop.h"
+#include "reader/command_bar.h"
+#include "reader/input.h"
+#include "reader/message_loop.h"
 #include "tests/test_support.h"
 #include "tests/story_fixture.h"
 

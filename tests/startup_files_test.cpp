@@ -22,9 +22,9 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
-#include "shell/chooser_dialog.h"
-#include "shell/display_setup.h"
-#include "shell/explore_command.h"
+#include "reader/chooser_dialog.h"
+#include "reader/display_setup.h"
+#include "tools/explore_command.h"
 #include "state/engine_state.h"
 #include "tests/test_support.h"
 

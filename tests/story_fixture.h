@@ -7,7 +7,7 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "scenario/discovery.h"
-#include "shell/input.h"
+#include "reader/input.h"
 #include "state/engine_state.h"
 
 // The demo's files copied into `folder` (ending with '/'), replacing any there.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scenario/compiled_reader.h"
-#include "shell/printable_text.h"
+#include "tools/printable_text.h"
 
 namespace {
 

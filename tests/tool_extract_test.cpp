@@ -17,7 +17,7 @@
 #include "platform/codepage.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
-#include "shell/tool_extract.h"
+#include "tools/tool_extract.h"
 
 namespace {
 

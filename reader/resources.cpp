@@ -1,5 +1,5 @@
 // Small pixel-art tables stand in for the resource file; the images are our own.
-#include "shell/resources.h"
+#include "reader/resources.h"
 
 #include <cstddef>
 

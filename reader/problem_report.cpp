@@ -1,4 +1,4 @@
-#include "shell/problem_report.h"
+#include "reader/problem_report.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The story explorer: a depth-first walk over the story's choice menus. Each page is
 // played with the same Down that play sends (StoryStep), each choice taken with the same
 // SelectChoice, so the pages, frames and problems it records are the ones a reader meets.
-#include "shell/story_explorer.h"
+#include "tools/story_explorer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +20,7 @@
 #include "platform/deflate.h"
 #include "render/snapshot.h"
 #include "render/surfaces.h"
-#include "shell/input.h"
+#include "reader/input.h"
 
 namespace {
 // The engine as it stood at a choice menu, to take each choice from. Every field is kept

@@ -1,6 +1,6 @@
 // tavolin extract FILE.tvc [DIR]: the config, script, graphic list and one BMP per stored
 // picture, named by index, so that `tavolin --compile` makes the same file again.
-#include "shell/tool_extract.h"
+#include "tools/tool_extract.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
-#include "shell/printable_text.h"
+#include "tools/printable_text.h"
 
 static const char Usage[] =
     "usage: tavolin extract [--force] FILE.tvc [DIR]\n"

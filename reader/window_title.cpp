@@ -1,5 +1,5 @@
 // The window's title from the story's.
-#include "shell/window_title.h"
+#include "reader/window_title.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/story_explorer.h"
+#include "tools/story_explorer.h"
 
 struct StoryMapInfo {
     std::string title; // the story's %at title, or its file name

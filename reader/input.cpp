@@ -1,5 +1,5 @@
 // The main window's message handler: every engine step starts here.
-#include "shell/input.h"
+#include "reader/input.h"
 
 #include "engine/choices.h"
 #include "engine/interpreter.h"
@@ -8,14 +8,14 @@
 #include "render/page_cursor.h"
 #include "scenario/compiled_file.h"
 #include "scenario/save_file.h"
-#include "shell/problem_report.h"
-#include "shell/auto_read.h"
-#include "shell/screenshot.h"
-#include "shell/window_title.h"
-#include "shell/command_bar.h"
-#include "shell/display_setup.h"
-#include "shell/info_dialog.h"
-#include "shell/window_frame.h"
+#include "reader/problem_report.h"
+#include "reader/auto_read.h"
+#include "reader/screenshot.h"
+#include "reader/window_title.h"
+#include "reader/command_bar.h"
+#include "reader/display_setup.h"
+#include "reader/info_dialog.h"
+#include "reader/window_frame.h"
 
 // What the window does with a message nobody handles: a close request destroys it.
 static intptr_t DefaultHandling(Window window, int message, uintptr_t wParam, intptr_t lParam)

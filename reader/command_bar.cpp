@@ -1,13 +1,13 @@
 // The command bar: drawn over the window's top rows, it takes the pen in those rows,
 // and takes the pen and the keys everywhere while one of its menus is open.
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 
 #include <algorithm>
 
 #include "state/engine_state.h"
 #include "platform/text.h"
-#include "shell/resources.h"
-#include "shell/ui_paint.h"
+#include "reader/resources.h"
+#include "reader/ui_paint.h"
 
 struct MenuEntry {
     const char16_t* text; // null for a separator

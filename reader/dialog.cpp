@@ -1,6 +1,6 @@
 // Modal dialogs in the window. Only one is open at a time; it paints itself over the
 // frame and takes every event until it ends, apart from the main window's timer.
-#include "shell/dialog.h"
+#include "reader/dialog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +10,8 @@
 #include "platform/image_out.h"
 #include "platform/text.h"
 #include "render/snapshot.h"
-#include "shell/resources.h"
-#include "shell/window_frame.h"
+#include "reader/resources.h"
+#include "reader/window_frame.h"
 
 constexpr int DialogBorder = 2;
 constexpr int CaptionHeight = 18;

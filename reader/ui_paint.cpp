@@ -1,5 +1,5 @@
 // Pixel drawing for the shell's bar, menus and dialogs.
-#include "shell/ui_paint.h"
+#include "reader/ui_paint.h"
 
 #include <algorithm>
 #include <vector>

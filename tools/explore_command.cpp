@@ -1,7 +1,7 @@
 // tavolin explore PATH --out DIR: the story set up as play sets it up (the same loaders,
 // code page, font and surfaces), every branch played by the story explorer, the result
 // written as story.json, index.html and one PNG a page.
-#include "shell/explore_command.h"
+#include "tools/explore_command.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,8 +17,8 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "scenario/discovery.h"
-#include "shell/display_setup.h"
-#include "shell/story_map.h"
+#include "reader/display_setup.h"
+#include "tools/story_map.h"
 
 static const char Usage[] =
     "usage: tavolin explore PATH --out DIR [--max-pages N] [--screen WxH] [--depth N]\n"

@@ -1,5 +1,5 @@
 // Escaping for terminal lines: valid UTF-8 passes through, controls never do.
-#include "shell/printable_text.h"
+#include "tools/printable_text.h"
 
 #include <cctype>
 #include <cstdio>

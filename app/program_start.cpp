@@ -1,5 +1,5 @@
 // The program's entry: the settings, one player per user, the window and the message loop.
-#include "shell/program_start.h"
+#include "app/program_start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +20,19 @@
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
-#include "shell/explore_command.h"
-#include "shell/input.h"
-#include "shell/problem_report.h"
-#include "shell/chooser_dialog.h"
-#include "shell/display_setup.h"
-#include "shell/input.h"
-#include "shell/message_loop.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state_json.h"
-#include "shell/auto_read.h"
-#include "shell/tool_check.h"
-#include "shell/tool_extract.h"
+#include "tools/explore_command.h"
+#include "reader/input.h"
+#include "reader/problem_report.h"
+#include "reader/chooser_dialog.h"
+#include "reader/display_setup.h"
+#include "reader/input.h"
+#include "reader/message_loop.h"
+#include "reader/resources.h"
+#include "app/settings.h"
+#include "tools/state_json.h"
+#include "reader/auto_read.h"
+#include "tools/tool_check.h"
+#include "tools/tool_extract.h"
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"

@@ -1,12 +1,12 @@
 // The window's picture, the same for the SDL window and the headless driver's shots.
-#include "shell/window_frame.h"
+#include "reader/window_frame.h"
 
 #include <cstring>
 
 #include "state/engine_state.h"
 #include "platform/events.h"
 #include "render/snapshot.h"
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 
 static DialogPainter dialogPainter = nullptr;
 

@@ -1,9 +1,9 @@
 // The "Select Scenario" dialog: one list, the first name selected; OK or a double tap
 // chooses, cancelling chooses nothing.
-#include "shell/chooser_dialog.h"
+#include "reader/chooser_dialog.h"
 
 #include "platform/chooser.h"
-#include "shell/dialog.h"
+#include "reader/dialog.h"
 
 struct ChooserRecord {
     const std::vector<std::u16string>* names;

@@ -1,5 +1,5 @@
 // Display set-up: the command bar, the screen, the scenario, the surfaces and the first step.
-#include "shell/display_setup.h"
+#include "reader/display_setup.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "render/composition.h"
 #include "engine/graphic_sets.h"
 #include "engine/interpreter.h"
-#include "shell/problem_report.h"
+#include "reader/problem_report.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 
 void SendKeyStroke(int key)
 {

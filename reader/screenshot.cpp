@@ -1,5 +1,5 @@
 // Screenshots: the window's frame, named after the story and the time, never over another.
-#include "shell/screenshot.h"
+#include "reader/screenshot.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "platform/files.h"
 #include "platform/image_out.h"
 #include "platform/user_folders.h"
-#include "shell/command_bar.h"
-#include "shell/window_frame.h"
+#include "reader/command_bar.h"
+#include "reader/window_frame.h"
 
 // More shots than this in one second are not taken by a reader's hand.
 static const int MaxShotsPerSecond = 99;

@@ -1,6 +1,6 @@
 // tavolin check PATH: loads the story as the player does, then reads each of its files
 // through the same readers and reports, one line each, what play would get wrong.
-#include "shell/tool_check.h"
+#include "tools/tool_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "scenario/script_check.h"
 #include "scenario/story_text.h"
 #include "scenario/text_scenario.h"
-#include "shell/printable_text.h"
+#include "tools/printable_text.h"
 #include "state/engine_state.h"
 
 static const char CheckUsage[] =

@@ -1,7 +1,7 @@
 // The message loop: one thread, every engine step inside the window's handler.
-#include "shell/message_loop.h"
+#include "reader/message_loop.h"
 
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 
 // The pen position as a pen message carries it: x in the low 16 bits, y in the high 16.
 static intptr_t PenParam(const InputEvent& event)

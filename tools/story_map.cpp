@@ -1,13 +1,13 @@
 // story.json and index.html from an explorer's result.
-#include "shell/story_map.h"
+#include "tools/story_map.h"
 
 #include <cstdio>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "shell/state_json.h"
+#include "tools/state_json.h"
 
-// The page of index.html around its data (shell/story_map_page.cpp).
+// The page of index.html around its data (tools/story_map_page.cpp).
 extern const char StoryMapPage[];
 
 static const char* const endingNames[] = {"restart", "script end", "error", "loop"};

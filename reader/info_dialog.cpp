@@ -1,8 +1,8 @@
 // The information dialog, opened by "About" and by the command bar's help button.
-#include "shell/info_dialog.h"
+#include "reader/info_dialog.h"
 
 #include "state/engine_state.h"
-#include "shell/dialog.h"
+#include "reader/dialog.h"
 
 void LoadInfoDialog(Dialog* dialog)
 {

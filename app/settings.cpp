@@ -1,5 +1,5 @@
 // The remembered settings file: a small ini of known keys, read strictly and written whole.
-#include "shell/settings.h"
+#include "app/settings.h"
 
 #include <cstdio>
 #include <cstdlib>

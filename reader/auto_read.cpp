@@ -1,9 +1,9 @@
 // Auto-read's on and off, and the pause that paces it.
-#include "shell/auto_read.h"
+#include "reader/auto_read.h"
 
 #include "state/engine_state.h"
-#include "shell/command_bar.h"
-#include "shell/window_frame.h"
+#include "reader/command_bar.h"
+#include "reader/window_frame.h"
 
 static const char16_t AutoNote[] = u"Auto";
 static int pauseMs = 1500;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "shell/ui_paint.h"
+#include "reader/ui_paint.h"
 
 enum ControlKind {
     ControlButton,

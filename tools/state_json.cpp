@@ -1,5 +1,5 @@
 // The engine state as JSON: strings as UTF-8, arrays whole.
-#include "shell/state_json.h"
+#include "tools/state_json.h"
 
 #include <cstdio>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "shell/command_bar.h"
+#include "reader/command_bar.h"
 
 void AppendJsonString(std::string* out, const std::string& text)
 {
