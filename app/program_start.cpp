@@ -19,14 +19,12 @@
 #include "render/snapshot.h"
 #include "scenario/compiled_file.h"
 #include "scenario/discovery.h"
-#include "scenario/text_scenario.h"
+#include "player/story_open.h"
 #include "tools/explore_command.h"
 #include "reader/input.h"
 #include "reader/problem_report.h"
-#include "reader/chooser_dialog.h"
-#include "reader/display_setup.h"
-#include "reader/input.h"
-#include "reader/message_loop.h"
+#include "reader/reader_loop.h"
+#include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/settings.h"
 #include "tools/state_json.h"
@@ -206,7 +204,10 @@ static int CompileOnly(const std::string& path)
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
     Problems problems;
-    bool loaded = FindScenarios(nullptr, &problems) && LoadScenario(&problems);
+    std::vector<std::u16string> several;
+    int found = FindScenarios(&problems, &several);
+    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, &problems); // nobody to choose
+    bool loaded = found == 1 && LoadChosenStory(&problems);
     ShowProblems(problems);
     if (!loaded) return 1;
     if (es.isCompiled) {
@@ -217,25 +218,6 @@ static int CompileOnly(const std::string& path)
 }
 
 static bool WriteBaseShot(const std::string& path) { return WriteBaseBmpPng(path); }
-
-// The window's handle: the player has one window, and nothing looks inside the handle.
-static int windowToken;
-
-// Creates the window; its creation message runs the whole set-up and the first step.
-// False when the window went away during creation.
-static bool CreateMainWindow(Window* window)
-{
-    *window = reinterpret_cast<Window>(&windowToken);
-    es.mainWindow = *window; // set-up's own key stroke is sent to it while it is created
-    SendWindowMessage(*window, MsgCreate, 0, 0);
-    if (QuitPosted(nullptr)) {
-        es.mainWindow = nullptr;
-        return false;
-    }
-    SendWindowMessage(*window, MsgPaint, 0, 0);
-    TakeInvalidation(*window);
-    return true;
-}
 
 // Only a windowed run reads and writes the remembered settings: a scripted run must not
 // depend on, or change, what the reader's own window will do.
@@ -272,12 +254,9 @@ static int Play(const Settings& s)
 {
     es.instance = 1;
     SetScenarioArgument(s.path);
-    RegisterChooserDialog();
-    SetWindowProc(MainWindowProc);
-    Window window = nullptr;
-    int code = 0;
-    if (CreateMainWindow(&window)) code = RunMessageLoop(window);
-    else QuitPosted(&code);
+    // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
+    OpenReader();
+    int code = RunReader();
     if (s.hasState && !WriteStateJson(s.statePath)) {
         std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
         if (code == 0) code = 1;

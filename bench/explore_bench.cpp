@@ -50,14 +50,12 @@ static std::string MakeStory(int sections)
     return folder + "demo.tvs";
 }
 
-static int windowToken;
-
-static bool SetUp(const std::string& story, Window* window)
+static bool SetUp(const std::string& story)
 {
     SetMessagePrinting(false);
     InitEngineState();
     SetDeviceScreen(240, 320, 24);
-    return SetUpStoryToExplore(story, window);
+    return SetUpStoryToExplore(story);
 }
 
 static void ExploreBench(benchmark::State& state, int sections, bool writePngs)
@@ -72,14 +70,13 @@ static void ExploreBench(benchmark::State& state, int sections, bool writePngs)
     size_t perWalk = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Window window = nullptr;
-        if (!SetUp(story, &window)) {
+        if (!SetUp(story)) {
             state.SkipWithError("the story did not load");
             break;
         }
         ExploreResult result;
         state.ResumeTiming();
-        bool finished = ExploreStory(window, settings, &result);
+        bool finished = ExploreStory(settings, &result);
         state.PauseTiming();
         if (!finished || result.truncated) state.SkipWithError("the walk did not finish");
         pages += static_cast<int64_t>(result.pages.size());

@@ -84,7 +84,7 @@ static void BM_Compose(benchmark::State& state)
     if (state.range(2)) TextLikeMask();
     for (auto _ : state) {
         ComposeScreen();
-        ApplyTextMask(nullptr, 0, 0, Width, Height);
+        ApplyTextMask(0, 0, Width, Height);
         benchmark::DoNotOptimize(es.baseBits[0]);
     }
     InitEngineState(); // frees the surfaces

@@ -17,24 +17,17 @@
 #include <vector>
 
 #include "bench/ratios.h"
+#include "platform/window.h"
 #include "state/engine_state.h"
 #include "platform/screen.h"
-#include "platform/window.h"
 #include "scenario/discovery.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
 #include "tests/story_fixture.h"
 
-static int windowToken;
-static Window BenchWindow() { return reinterpret_cast<Window>(&windowToken); }
+static void Key(int key) { ReaderKeyStroke(key); }
 
-static void Key(int key)
-{
-    MainWindowProc(BenchWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1);
-    MainWindowProc(BenchWindow(), MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
-}
-
-static void Command(int command) { MainWindowProc(BenchWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+static void Command(int command) { ReaderCommand(command); }
 
 // A copy of `story`'s folder in a folder of its own, started as the program starts it.
 static std::string StartStory(const std::string& story, const std::string& scenario)
@@ -45,7 +38,7 @@ static std::string StartStory(const std::string& story, const std::string& scena
     for (const auto& entry : std::filesystem::directory_iterator(story))
         if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder + entry.path().filename().string());
     SetMessagePrinting(false);
-    StartStoryInProcess(folder + scenario, BenchWindow());
+    StartStoryInProcess(folder + scenario);
     return folder;
 }
 

@@ -2,7 +2,7 @@
 #include "engine/choices.h"
 
 #include "engine/interpreter.h"
-#include "engine/page_history.h"
+#include "engine/page_start.h"
 #include "engine/text_window.h"
 #include "render/choice_box.h"
 
@@ -20,12 +20,12 @@ void LayoutChoices(int selected)
     }
 }
 
-void SelectChoice(Window window, int index)
+void SelectChoice(int index)
 {
     if (index < 0 || index >= ChoiceSlots) return;
     JumpToLabel(es.choiceLabel[index]);
-    DrawTextBlock(window, nullptr);
+    DrawTextBlock(nullptr);
     // The page at the label is a new page whatever the page before ended with.
     RecordPageStart();
-    InvalidateWindow(window);
+    es.screenChanged = 1;
 }

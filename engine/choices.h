@@ -6,4 +6,4 @@
 // Draws every offered choice box, marking `selected`, and rebuilds choiceBoxY.
 void LayoutChoices(int selected);
 // Jumps to the choice's label, clears the page and records it as a new page.
-void SelectChoice(Window window, int index);
+void SelectChoice(int index);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "state/fields.h"
-#include "engine/page_history.h"
+#include "engine/page_start.h"
 #include "engine/script_reader.h"
 #include "engine/story_problems.h"
 #include "engine/visited_states.h"
@@ -93,7 +93,7 @@ static void TextWindow(const Line& line)
 }
 
 // Sets outside 0..99 do not exist; such a line does nothing.
-static int GraphicSet(Window window, const Line& line)
+static int GraphicSet(const Line& line)
 {
     int set = Number(line, 2, 2);
     if (set < 0 || set >= GraphicSetSlots) return RunOn;
@@ -104,11 +104,11 @@ static int GraphicSet(Window window, const Line& line)
         if (es.displayMode == 0) return StopPictureAlone;
         if (es.displayMode == 2) ComposeScreen();
     }
-    ApplyTextMask(window, 0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
+    ApplyTextMask(0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
     return RunOn;
 }
 
-static int OfferChoices(Window window, const Line& line)
+static int OfferChoices(const Line& line)
 {
     int last = Digit(line, 3);
     if (!IsSlot(last)) return RunOn;
@@ -116,17 +116,17 @@ static int OfferChoices(Window window, const Line& line)
         es.clearPending = 1;
         return StopPageEnd;
     }
-    InvalidateWindow(window);
+    es.screenChanged = 1;
     es.choiceCount = last + 1;
     es.selectedChoice = 0;
     return StopChoices;
 }
 
 // %j: choices, jumps, or (any other third letter) a text line. Counts the jumps taken.
-static int Jump(Window window, const Line& line, int* jumps)
+static int Jump(const Line& line, int* jumps)
 {
     switch (At(line, 2)) {
-    case u's': return OfferChoices(window, line);
+    case u's': return OfferChoices(line);
     case u't': {
         char16_t label[LabelUnits];
         CopyLabel(label, line.units, line.length, 3);
@@ -142,7 +142,7 @@ static int Jump(Window window, const Line& line, int* jumps)
         return RunOn;
     }
     default:
-        DrawTextBlock(window, line.units);
+        DrawTextBlock(line.units);
         return RunOn;
     }
 }
@@ -163,29 +163,29 @@ static void SetVariable(const Line& line)
     es.choiceText[slot][0] = 0;
 }
 
-static int EndPage(Window window)
+static int EndPage()
 {
     es.clearPending = 1;
-    StartCursor(window, es.replaying ? 3 : 2);
+    StartCursor(es.replaying ? 3 : 2);
     if (!es.replaying) es.recordPending = 1;
     return StopPageEnd;
 }
 
-static int Wait(Window window)
+static int Wait()
 {
-    if (!es.replaying) StartCursor(window, 1);
+    if (!es.replaying) StartCursor(1);
     return StopWait;
 }
 
 // The commands that change state, skipped while a LookBack page is replayed.
-static int StateCommand(Window window, const Line& line, char16_t letter)
+static int StateCommand(const Line& line, char16_t letter)
 {
     switch (letter) {
     case u'a': InfoText(line); break;
     case u'b':
     case u'f': Colours(line, letter); break;
     case u'g':
-        if (At(line, 2) != u'c') return GraphicSet(window, line);
+        if (At(line, 2) != u'c') return GraphicSet(line);
         Colours(line, letter);
         break;
     case u'd': TextWindow(line); break;
@@ -199,7 +199,7 @@ static int StateCommand(Window window, const Line& line, char16_t letter)
     return RunOn;
 }
 
-static int Command(Window window, const Line& line, int* jumps)
+static int Command(const Line& line, int* jumps)
 {
     char16_t letter = At(line, 1);
     switch (letter) {
@@ -207,15 +207,15 @@ static int Command(Window window, const Line& line, int* jumps)
         if (At(line, 2) == u'c') break;
         SetFontHeight(Number(line, 2, 2) & 0xFF);
         return RunOn;
-    case u'j': return Jump(window, line, jumps);
-    case u'n': return EndPage(window);
-    case u'w': return Wait(window);
+    case u'j': return Jump(line, jumps);
+    case u'n': return EndPage();
+    case u'w': return Wait();
     case u'z':
         ResetScript();
         return StopRestarted;
     default: break;
     }
-    if (!es.replaying) return StateCommand(window, line, letter);
+    if (!es.replaying) return StateCommand(line, letter);
     // A page looked back at is laid out in the windows it was first shown in.
     if (letter == u'd') TextWindow(line);
     return RunOn;
@@ -231,15 +231,15 @@ void ApplyLayoutCommand(const char16_t* units)
     else if (letter == u'f' && At(line, 2) != u'c') SetFontHeight(Number(line, 2, 2) & 0xFF);
 }
 
-static int RunLine(Window window, const char16_t* units, int* jumps)
+static int RunLine(const char16_t* units, int* jumps)
 {
     Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
     if (line.length == 0) {
         es.textY += es.fontHeight + 1;
         return RunOn;
     }
-    if (units[0] == u'%') return Command(window, line, jumps);
-    DrawTextBlock(window, units);
+    if (units[0] == u'%') return Command(line, jumps);
+    DrawTextBlock(units);
     return RunOn;
 }
 
@@ -259,16 +259,16 @@ static int ScriptError(const char16_t* text, int at, const std::string& reason)
     return StopWait;
 }
 
-int RunScript(Window window)
+int RunScript()
 {
     if (es.clearPending) {
-        DrawTextBlock(window, nullptr);
+        DrawTextBlock(nullptr);
         es.clearPending = 0;
     }
     if (!es.replaying && es.recordPending) RecordPageStart();
     es.shownCharacters = 0;
     if (!es.replaying) es.pageRuns++;
-    StopCursor(window);
+    StopCursor();
     char16_t units[ScriptLineUnits];
     int jumps = 0;
     // Landing twice at the same place with the same variables within one run means the run
@@ -278,7 +278,7 @@ int RunScript(Window window)
     while (es.scriptPos < es.scriptLength) {
         ReadScriptLine(units);
         int before = jumps;
-        int code = RunLine(window, units, &jumps);
+        int code = RunLine(units, &jumps);
         if (code != RunOn) return code;
         if (jumps >= MaxJumpsPerRun || (jumps != before && VisitedBefore(&jumpedTo)))
             return ScriptError(u"Script loops without stopping", es.scriptPos - 1,

@@ -4,7 +4,7 @@
 #include "state/engine_state.h"
 
 // Runs lines until a command stops the run; returns a StopCode.
-int RunScript(Window window);
+int RunScript();
 // Moves scriptPos to the line after the label line "%t" + label (three units).
 void JumpToLabel(const char16_t* label);
 // Puts the engine into the state of a fresh start of the script.

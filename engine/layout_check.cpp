@@ -34,7 +34,7 @@ static void Report(PageWalk* walk, bool warning, const std::string& reason, cons
 static void TextBlock(PageWalk* walk, const char16_t* units)
 {
     int top = es.textWindowY + es.textY;
-    DrawTextBlock(nullptr, units);
+    DrawTextBlock(units);
     int bottom = es.textWindowY + es.textY;
     walk->inkBottom = bottom;
     int windowBottom = es.textWindowY + es.textWindowHeight;

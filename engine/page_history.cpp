@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/interpreter.h"
+#include "engine/page_start.h"
 #include "engine/visited_states.h"
 #include "engine/text_window.h"
 #include "render/composition.h"
@@ -21,106 +22,14 @@
 // between waits) gives up after this many runs instead of hanging the player.
 static constexpr int MaxReplayRuns = 10000;
 static constexpr int LookBackCursor = 3;
-static constexpr int NewestPageLimit = HistoryCapacity - 1;
-
-static void DropOldestPage()
-{
-    std::memmove(&es.historyPos[1], &es.historyPos[2], (NewestPageLimit - 1) * sizeof(es.historyPos[0]));
-    std::memmove(&es.historyFont[1], &es.historyFont[2], (NewestPageLimit - 1) * sizeof(es.historyFont[0]));
-    std::memmove(&es.historyWindow[1], &es.historyWindow[2], (NewestPageLimit - 1) * sizeof(es.historyWindow[0]));
-    es.historyLength = NewestPageLimit - 1;
-    if (es.lookBackIndex > 0) es.lookBackIndex--;
-}
-
-// A length from outside (a save file) must not lead past the table.
-static void KeepHistoryInTable()
-{
-    if (es.historyLength < 0) es.historyLength = 0;
-    if (es.historyLength > NewestPageLimit) es.historyLength = NewestPageLimit;
-}
-
-// The fields a page start holds, copied between the state and a PageStart (same names in both).
-template <typename From, typename To> static void CopyStartFields(const From& from, To* to)
-{
-    to->dimLow = from.dimLow;
-    to->dimHigh = from.dimHigh;
-    to->pageBackground = from.pageBackground;
-    to->lookBackBackground = from.lookBackBackground;
-    to->textColour = from.textColour;
-    to->lookBackTextColour = from.lookBackTextColour;
-    std::memcpy(to->greyDimMap, from.greyDimMap, sizeof to->greyDimMap);
-    to->greyText = from.greyText;
-    to->greyLookBackText = from.greyLookBackText;
-    to->greyPageBackground = from.greyPageBackground;
-    to->greyLookBackBackground = from.greyLookBackBackground;
-    to->displayMode = from.displayMode;
-    to->textWindowX = from.textWindowX;
-    to->textWindowY = from.textWindowY;
-    to->textWindowWidth = from.textWindowWidth;
-    to->textWindowHeight = from.textWindowHeight;
-    to->fontHeight = from.fontHeight;
-    to->currentGraphicSet = from.currentGraphicSet;
-    to->pictureFill = from.pictureFill;
-    to->greyPictureFill = from.greyPictureFill;
-    to->cursorX = from.cursorX;
-    to->cursorY = from.cursorY;
-    to->cursorType = from.cursorType;
-    std::memcpy(to->variableLabel, from.variableLabel, sizeof to->variableLabel);
-}
-
-static void KeepPageStart(PageStart* start)
-{
-    start->scriptPos = es.scriptPos;
-    CopyStartFields(es, start);
-}
-
-// picBuf is not drawn here: the caller draws the set on the fill it was drawn on.
-static void PutBackPageStart(const PageStart& start)
-{
-    CopyStartFields(start, &es);
-    SetFontHeight(start.fontHeight);
-}
-
-static void SetTextWindow(const int window[4])
-{
-    es.textWindowX = window[0];
-    es.textWindowY = window[1];
-    es.textWindowWidth = window[2];
-    es.textWindowHeight = window[3];
-}
-
-static void KeepTextWindow(int window[4])
-{
-    window[0] = es.textWindowX;
-    window[1] = es.textWindowY;
-    window[2] = es.textWindowWidth;
-    window[3] = es.textWindowHeight;
-}
-
-void RecordPageStart()
-{
-    KeepHistoryInTable();
-    // A full table keeps the recent pages: long stories lose their beginning, not their end.
-    if (es.historyLength == NewestPageLimit) DropOldestPage();
-    int k = ++es.historyLength;
-    es.historyPos[k] = es.scriptPos;
-    es.historyFont[k] = es.fontHeight;
-    KeepTextWindow(es.historyWindow[k]);
-    KeepPageStart(&es.newestStart);
-    es.newestStartKnown = 1;
-    es.pageRuns = 0;
-    es.textBackAfterRun = 0;
-    es.lookBackIndex = k;
-    es.recordPending = 0;
-}
 
 static bool TextBackAfter(uint64_t runs, int run) { return run > 0 && run < 64 && ((runs >> run) & 1); }
 
-void BringTextBack(Window window)
+void BringTextBack()
 {
     ComposeScreen();
     // The whole surface, last row and column included, so no ink is lost on the way back.
-    ApplyTextMask(window, 0, 0, es.surfaceWidth, es.surfaceHeight);
+    ApplyTextMask(0, 0, es.surfaceWidth, es.surfaceHeight);
     if (!es.replaying && es.pageRuns > 0 && es.pageRuns < 64) es.textBackAfterRun |= uint64_t(1) << es.pageRuns;
 }
 
@@ -143,25 +52,25 @@ static bool ReplayMustStop(int code, int runs, VisitedStates* seen)
 }
 
 // Runs the page at lookBackIndex to its end; the newest page ends where play stood.
-static void ReplayPage(Window window)
+static void ReplayPage()
 {
     VisitedStates seen;
-    int code = RunScript(window);
+    int code = RunScript();
     for (int runs = 1; code != StopPageEnd; runs++) {
         if (es.lookBackIndex == es.historyLength && es.scriptPos >= es.savedPos) {
-            StartCursor(window, LookBackCursor);
+            StartCursor(LookBackCursor);
             return;
         }
         if (ReplayMustStop(code, runs, &seen)) return;
-        code = RunScript(window);
+        code = RunScript();
     }
 }
 
-static void ShowPage(Window window, int kind)
+static void ShowPage(int kind)
 {
     // Nothing recorded (right after a %z stop): an empty page on the LookBack background.
     if (es.historyLength <= 0) {
-        StopCursor(window);
+        StopCursor();
         FillLookBackBackground();
         return;
     }
@@ -173,7 +82,7 @@ static void ShowPage(Window window, int kind)
     SetTextWindow(es.historyWindow[k]);
     FillLookBackBackground();
     es.clearPending = 1;
-    ReplayPage(window);
+    ReplayPage();
 }
 
 static void EnterLookBack()
@@ -186,12 +95,12 @@ static void EnterLookBack()
 
 // Re-runs the newest page in play up to savedPos. The page is in the history already,
 // so no run may record it again; recordPending ends as the page's last stop leaves it.
-static void ReplayToSavedPos(Window window)
+static void ReplayToSavedPos()
 {
     VisitedStates seen;
     for (int runs = 1;; runs++) {
         es.recordPending = 0;
-        int code = RunScript(window);
+        int code = RunScript();
         if (es.scriptPos == es.savedPos || ReplayMustStop(code, runs, &seen)) return;
     }
 }
@@ -202,7 +111,7 @@ static void ReplayToSavedPos(Window window)
 // it back. A page that ended in %z is run up to its %z, so the screen keeps what that stop
 // left on it. A place the page never reaches (a save for an edited script) ends the replay
 // as the other replays end.
-static void ReplayNewestPageAsPlayed(Window window)
+static void ReplayNewestPageAsPlayed()
 {
     const PageStart start = es.newestStart;
     const uint64_t textBack = es.textBackAfterRun;
@@ -215,18 +124,18 @@ static void ReplayNewestPageAsPlayed(Window window)
     VisitedStates seen;
     for (int runs = 1;; runs++) {
         es.recordPending = 0;
-        int code = RunScript(window);
+        int code = RunScript();
         if (code == StopPictureAlone) {
-            StopCursor(window);
+            StopCursor();
             CopyPictureToScreen();
         }
         bool back = TextBackAfter(textBack, es.pageRuns);
-        if (back) BringTextBack(window);
+        if (back) BringTextBack();
         bool counted = es.pageRuns >= playedRuns;
         // Runs at the script's end draw nothing but may still take the cursor away: count them too.
         bool there = es.scriptPos == es.savedPos || es.scriptPos >= es.scriptLength || VisitedBefore(&seen);
         if ((counted && there) || code == StopRestarted || runs >= MaxReplayRuns) {
-            if (back) StartCursor(window, CursorKeepType);
+            if (back) StartCursor(CursorKeepType);
             return;
         }
     }
@@ -240,13 +149,13 @@ static bool NewestStartKnown()
     return es.newestStart.scriptPos == es.historyPos[es.historyLength];
 }
 
-static void LeaveLookBack(Window window)
+static void LeaveLookBack()
 {
     bool entered = es.replaying;
     es.replaying = 0;
     es.lookBackIndex = es.historyLength;
     if (NewestStartKnown()) {
-        ReplayNewestPageAsPlayed(window);
+        ReplayNewestPageAsPlayed();
         return;
     }
     // No start state (a save from before pages kept one): the page runs with the state as it stands.
@@ -256,27 +165,27 @@ static void LeaveLookBack(Window window)
         StartReplayAt(es.historyLength);
     } else {
         // Nothing to re-run (a %z stop): an empty page, no cursor, play goes on where it stood.
-        StopCursor(window);
+        StopCursor();
         es.scriptPos = es.savedPos;
     }
     DrawGraphicSet(es.currentGraphicSet);
     CopyPictureToScreen();
-    DrawTextBlock(window, nullptr);
-    if (hasPage) ReplayToSavedPos(window);
+    DrawTextBlock(nullptr);
+    if (hasPage) ReplayToSavedPos();
     ComposeScreen();
-    ApplyTextMask(window, 0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
+    ApplyTextMask(0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
     // Composing wiped the cursor that the last stop drew; show it as that stop did.
-    if (WindowTimerRunning(window, CursorTimerId)) StartCursor(window, CursorKeepType);
+    if (es.cursorBlinking) StartCursor(CursorKeepType);
 }
 
-void LookBackStep(Window window, int kind)
+void LookBackStep(int kind)
 {
     KeepHistoryInTable();
     switch (kind) {
     case LookBackBack:
-    case LookBackForward: ShowPage(window, kind); break;
+    case LookBackForward: ShowPage(kind); break;
     case LookBackEnter: EnterLookBack(); break;
-    case LookBackLeave: LeaveLookBack(window); break;
+    case LookBackLeave: LeaveLookBack(); break;
     default: break;
     }
 }

@@ -1,14 +1,11 @@
 // Page history and LookBack.
 #pragma once
 
-#include "state/engine_state.h"
+#include "engine/page_start.h"
 
 enum LookBackKind { LookBackBack = 0, LookBackForward = 1, LookBackEnter = 2, LookBackLeave = 3 };
 
-// Appends scriptPos, fontHeight and the text window as the start of a new page, and keeps
-// the state the page begins with.
-void RecordPageStart();
 // The picture view ends: the page's text comes back over the composed picture.
-void BringTextBack(Window window);
+void BringTextBack();
 // One step of LookBack: back, forward, enter or leave (LookBackKind).
-void LookBackStep(Window window, int kind);
+void LookBackStep(int kind);

@@ -55,7 +55,7 @@ static std::u16string* textSink = nullptr;
 
 void CollectTextBlocks(std::u16string* sink) { textSink = sink; }
 
-void DrawTextBlock(Window window, const char16_t* text)
+void DrawTextBlock(const char16_t* text)
 {
     if (!text) {
         ClearPage();
@@ -70,7 +70,7 @@ void DrawTextBlock(Window window, const char16_t* text)
     int bottom = es.textWindowY + es.textWindowHeight - 1;
     for (const char16_t* c = text; *c; c++) es.shownCharacters += (*c & 0xFC00) != 0xDC00; // pairs count once
     int height = TextDraw(&es.textDC, text, left, top, right, bottom, TextWordBreak);
-    ApplyTextMask(window, left, top, right, top + height);
+    ApplyTextMask(left, top, right, top + height);
     es.textY += height;
     PlaceCursorAfterBlock();
 }

@@ -75,7 +75,7 @@ void CheckComposition(int left, int top, int right, int bottom)
     base = before;
     es.baseBits = base.data();
     ComposeScreen();
-    ApplyTextMask(nullptr, left, top, right, bottom);
+    ApplyTextMask(left, top, right, bottom);
     Check(Pixels(base.data(), es.screenWidth, es.screenHeight) == expected);
 }
 

@@ -3,7 +3,7 @@
 
 #include "reader/command_bar.h"
 #include "state/engine_state.h"
-#include "platform/window.h"
+#include "reader/input.h"
 
 static const char script[] =
     "%at Fuzz\r\nOne\r\n%w\r\nTwo\r\n%n\r\n%tAAA\r\nThree\r\n%s0 Go,AAA\r\n%s1 Back,BBB\r\n"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StartFuzzPlayer("s.tvs", 24);
     if (!es.baseBits) return 0;
     SendFuzzEvent(0);
-    SendWindowMessage(es.mainWindow, MsgCommand, CmdLoad, 0);
+    ReaderCommand(CmdLoad);
     for (int i = 0; i < 6; ++i) SendFuzzEvent(static_cast<uint8_t>(i * 13));
     return 0;
 }

@@ -11,11 +11,10 @@
 #include "platform/window.h"
 #include "scenario/discovery.h"
 #include "reader/command_bar.h"
-#include "reader/display_setup.h"
 #include "reader/input.h"
-
-static int windowToken;
-static Window FuzzWindow() { return reinterpret_cast<Window>(&windowToken); }
+#include "reader/reader_loop.h"
+#include "reader/reader_state.h"
+#include "reader/ui_paint.h"
 
 const std::string& FuzzFolder()
 {
@@ -54,36 +53,32 @@ void StartFuzzPlayer(const std::string& scenarioName, int depth)
     // Message boxes would only fill the log; the recorded list is cleared each run.
     SetMessagePrinting(false);
     InitEngineState();
+    ResetReader();
     ClearShownMessages();
     SetDeviceScreen(240, 320, depth);
     SetScenarioArgument(FuzzFolder() + scenarioName);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = FuzzWindow();
-    SendWindowMessage(FuzzWindow(), MsgCreate, 0, 0);
+    StartReader();
 }
-
-static intptr_t PenAt(int x, int y) { return static_cast<intptr_t>((y << 16) | x); }
 
 void SendFuzzEvent(uint8_t choice)
 {
     static const int keys[] = {KeyDown, KeyUp, KeySpace, KeyAction, KeyEscape, KeyLeft};
     static const int commands[] = {CmdLookBack, CmdSave, CmdLoad, CmdAbout};
-    Window w = FuzzWindow();
     if (!es.baseBits) return; // the set-up stopped early: nothing to drive
     int kind = choice % 12;
     if (kind < 6) {
-        SendKeyStroke(keys[kind]);
+        ReaderKeyStroke(keys[kind]);
     } else if (kind < 8) {
         int x = (choice * 37) % 240, y = 26 + (choice * 53) % 294;
-        SendWindowMessage(w, MsgPenDown, 0, PenAt(x, y));
-        SendWindowMessage(w, MsgPenUp, 0, PenAt(x, y));
+        ReaderPen(PenPhaseDown, x, y);
+        ReaderPen(PenPhaseUp, x, y);
     } else if (kind < 11) {
         int command = commands[(choice / 12) % 4];
-        if (command == CmdAbout) return; // a modal dialog waits for input: not a play step
-        SendWindowMessage(w, MsgMenuPopup, 0, 0);
-        SendWindowMessage(w, MsgCommand, command, 0);
+        if (command == CmdAbout) return; // a dialog takes the events that follow: not a play step
+        ReaderMenuOpening();
+        ReaderCommand(command);
     } else {
-        SendWindowMessage(w, MsgTimer, 1000, 0);
+        ReaderTimer(1000);
     }
-    TakeInvalidation(w);
+    TakeFrameChanged();
 }

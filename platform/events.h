@@ -29,8 +29,9 @@ struct InputEvent {
     std::string file;
 };
 
-// Waits for the next event. False when there will be no more: the window system is
-// gone, or the headless list is used up (callers then end as the "End" command would).
+// Waits for the next event; only a front end's loop asks. False when there will be no
+// more: the window system is gone, or the headless list is used up (the loop then ends
+// as the "End" command would).
 bool NextEvent(InputEvent* event);
 
 // Shows a frame of width x height RGB pixels (rows top first) in the window.
@@ -45,7 +46,8 @@ bool SetHeadlessEvents(const std::string& list, std::string* error);
 void LastPresentedFrame(const uint8_t** rgb, int* width, int* height);
 
 // The headless driver writes "shot:" and "base:" files itself, as it hands out the
-// events, so that every loop that reads events (the main loop, a modal dialog's) serves
-// them alike. baseBmp belongs to the renderer, so the shell names the writer of "base:".
+// events, from the last frame it was given. baseBmp belongs to the renderer, so the shell names the writer of "base:".
 typedef bool (*BaseShotWriter)(const std::string& path);
 void SetBaseShotWriter(BaseShotWriter writer);
+// The driver back to its start: no events, no timers, its clock at 0, boxes printed.
+void ResetHeadlessDriver();

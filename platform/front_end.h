@@ -16,11 +16,14 @@ struct FrontEnd {
     void (*stopTimer)(int id);
     void (*bringToFront)();
     void (*setTitle)(const std::string& title);
+    void (*finish)(); // the loop has ended: show what still waits to be shown (message boxes)
 };
 
 // The headless driver is installed until another table is.
 void InstallFrontEnd(const FrontEnd* table);
 const FrontEnd& CurrentFrontEnd();
+// The installed front end's finish, once its loop has ended.
+void FinishFrontEnd();
 
 const FrontEnd* HeadlessFrontEnd();
 const FrontEnd* SdlFrontEnd();

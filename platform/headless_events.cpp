@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/bar_commands.h"
 #include "platform/events.h"
 #include "platform/image_out.h"
 #include "platform/front_end.h"
@@ -15,11 +16,25 @@
 // entries as its period holds: the same list always expires the same timers.
 static const int TimerStepMs = 500;
 
-static std::deque<InputEvent> pending;
-static std::vector<uint8_t> lastFrame;
-static int lastFrameWidth = 0;
-static int lastFrameHeight = 0;
-static BaseShotWriter baseShotWriter = nullptr;
+struct HeadlessTimer {
+    int id;
+    int periodMs;
+    int64_t dueMs; // on the driver's clock
+};
+
+// Everything the driver keeps between events.
+struct HeadlessDriver {
+    std::deque<InputEvent> pending;           // the list's events not yet handed out
+    std::vector<uint8_t> frame;               // the last frame presented, for "shot:"
+    int frameWidth = 0, frameHeight = 0;
+    BaseShotWriter baseShotWriter = nullptr;
+    std::vector<HeadlessTimer> timers;        // the running ones
+    int64_t clockMs = 0;                      // moved on by "timer" entries only
+    bool printMessages = true;
+};
+static HeadlessDriver driver;
+
+void ResetHeadlessDriver() { driver = HeadlessDriver{}; }
 
 static InputEvent MakeEvent(int kind)
 {
@@ -34,8 +49,8 @@ static void PushKeyStroke(int key)
     down.key = key;
     InputEvent up = MakeEvent(InputKeyUp);
     up.key = key;
-    pending.push_back(down);
-    pending.push_back(up);
+    driver.pending.push_back(down);
+    driver.pending.push_back(up);
 }
 
 // A window coordinate: digits only, small enough for the 16 bits a pen message carries.
@@ -56,10 +71,10 @@ static bool ParsePen(const std::string& args, int kind, bool tap = false)
     InputEvent event = MakeEvent(kind);
     if (!ParseCoordinate(args.substr(0, colon), &event.x) || !ParseCoordinate(args.substr(colon + 1), &event.y))
         return false;
-    pending.push_back(event);
+    driver.pending.push_back(event);
     if (tap) {
         event.kind = InputPenUp;
-        pending.push_back(event);
+        driver.pending.push_back(event);
     }
     return true;
 }
@@ -80,23 +95,19 @@ static bool ParseEntry(const std::string& entry)
     static const struct { const char* name; int key; } keys[] = {
         {"down", KeyDown}, {"up", KeyUp}, {"left", KeyLeft}, {"right", KeyRight},
         {"space", KeySpace}, {"action", KeyAction}, {"escape", KeyEscape}};
-    static const struct { const char* name; int command; } commands[] = {
-        {"save", 40012}, {"load", 40148}, {"about", 40029}, {"end", 40002},
-        {"compile", 40151}, {"lookback", 40149}};
     for (const auto& k : keys)
         if (entry == k.name) {
             PushKeyStroke(k.key);
             return true;
         }
-    for (const auto& c : commands)
-        if (entry == c.name) {
-            InputEvent event = MakeEvent(InputCommand);
-            event.command = c.command;
-            pending.push_back(event);
-            return true;
-        }
+    if (const BarCommand* command = BarCommandByEventName(entry)) {
+        InputEvent event = MakeEvent(InputCommand);
+        event.command = command->id;
+        driver.pending.push_back(event);
+        return true;
+    }
     if (entry == "help" || entry == "menu" || entry == "timer") {
-        pending.push_back(MakeEvent(entry == "help" ? InputHelp : entry == "menu" ? InputMenu : InputTimer));
+        driver.pending.push_back(MakeEvent(entry == "help" ? InputHelp : entry == "menu" ? InputMenu : InputTimer));
         return true;
     }
     size_t colon = entry.find(':');
@@ -110,7 +121,7 @@ static bool ParseEntry(const std::string& entry)
     if ((name == "shot" || name == "base") && !args.empty()) {
         InputEvent event = MakeEvent(name == "shot" ? InputShot : InputBase);
         event.file = args;
-        pending.push_back(event);
+        driver.pending.push_back(event);
         return true;
     }
     return false;
@@ -118,14 +129,14 @@ static bool ParseEntry(const std::string& entry)
 
 bool SetHeadlessEvents(const std::string& list, std::string* error)
 {
-    pending.clear();
+    driver.pending.clear();
     if (list.empty()) return true;
     size_t start = 0;
     while (true) {
         size_t comma = list.find(',', start);
         std::string entry = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!ParseEntry(entry)) {
-            pending.clear();
+            driver.pending.clear();
             if (error) *error = "unknown event \"" + entry + "\"";
             return false;
         }
@@ -134,37 +145,30 @@ bool SetHeadlessEvents(const std::string& list, std::string* error)
     }
 }
 
-void SetBaseShotWriter(BaseShotWriter writer) { baseShotWriter = writer; }
+void SetBaseShotWriter(BaseShotWriter writer) { driver.baseShotWriter = writer; }
 
 // A file that cannot be written is reported and the run goes on.
 static void WriteShot(const InputEvent& event)
 {
     bool written = false;
     if (event.kind == InputShot)
-        written = !lastFrame.empty() && WritePng(event.file, lastFrame.data(), lastFrameWidth, lastFrameHeight);
+        written = !driver.frame.empty() && WritePng(event.file, driver.frame.data(), driver.frameWidth, driver.frameHeight);
     else
-        written = baseShotWriter && baseShotWriter(event.file);
+        written = driver.baseShotWriter && driver.baseShotWriter(event.file);
     if (!written) std::fprintf(stderr, "tavolin: cannot write %s\n", event.file.c_str());
 }
 
-struct HeadlessTimer {
-    int id;
-    int periodMs;
-    int64_t dueMs; // on the driver's clock
-};
-static std::vector<HeadlessTimer> headlessTimers; // the running ones
-static int64_t clockMs = 0;
 
 static void HeadlessStopTimer(int id)
 {
-    std::erase_if(headlessTimers, [id](const HeadlessTimer& timer) { return timer.id == id; });
+    std::erase_if(driver.timers, [id](const HeadlessTimer& timer) { return timer.id == id; });
 }
 
 static void HeadlessStartTimer(int id, int periodMs)
 {
     HeadlessStopTimer(id);
     int period = periodMs > 0 ? periodMs : 1;
-    headlessTimers.push_back({id, period, clockMs + period});
+    driver.timers.push_back({id, period, driver.clockMs + period});
 }
 
 // Hands out the running timer that fell due first, moved on by one period; false when
@@ -172,8 +176,8 @@ static void HeadlessStartTimer(int id, int periodMs)
 static bool TakeDueTimer(InputEvent* event)
 {
     HeadlessTimer* due = nullptr;
-    for (HeadlessTimer& timer : headlessTimers)
-        if (timer.dueMs <= clockMs && (!due || timer.dueMs < due->dueMs)) due = &timer;
+    for (HeadlessTimer& timer : driver.timers)
+        if (timer.dueMs <= driver.clockMs && (!due || timer.dueMs < due->dueMs)) due = &timer;
     if (!due) return false;
     due->dueMs += due->periodMs;
     *event = MakeEvent(InputTimer);
@@ -186,11 +190,11 @@ static bool HeadlessNextEvent(InputEvent* event)
 {
     while (true) {
         if (TakeDueTimer(event)) return true;
-        if (pending.empty()) return false;
-        InputEvent next = pending.front();
-        pending.pop_front();
+        if (driver.pending.empty()) return false;
+        InputEvent next = driver.pending.front();
+        driver.pending.pop_front();
         if (next.kind == InputShot || next.kind == InputBase) WriteShot(next);
-        else if (next.kind == InputTimer) clockMs += TimerStepMs;
+        else if (next.kind == InputTimer) driver.clockMs += TimerStepMs;
         else {
             *event = next;
             return true;
@@ -198,29 +202,8 @@ static bool HeadlessNextEvent(InputEvent* event)
     }
 }
 
-bool NextEvent(InputEvent* event) { return CurrentFrontEnd().nextEvent(event); }
-
-void PresentFrame(const uint8_t* rgb, int width, int height)
-{
-    // Both front ends keep the frame, so a test can compare the window with the driver's shot.
-    if (width > 0 && height > 0) {
-        lastFrame.assign(rgb, rgb + static_cast<size_t>(width) * height * 3);
-        lastFrameWidth = width;
-        lastFrameHeight = height;
-    }
-    CurrentFrontEnd().presentFrame(rgb, width, height);
-}
-
-void LastPresentedFrame(const uint8_t** rgb, int* width, int* height)
-{
-    *rgb = lastFrame.empty() ? nullptr : lastFrame.data();
-    *width = lastFrameWidth;
-    *height = lastFrameHeight;
-}
-
-static bool printMessages = true;
-void SetMessagePrinting(bool on) { printMessages = on; }
-bool MessagePrinting() { return printMessages; }
+void SetMessagePrinting(bool on) { driver.printMessages = on; }
+bool MessagePrinting() { return driver.printMessages; }
 
 // One line per box, with line feeds written as \n, so scripts can read it.
 static std::string OneLine(const std::string& text)
@@ -236,14 +219,21 @@ static std::string OneLine(const std::string& text)
 
 static void HeadlessMessageBox(const std::string& text, const std::string& caption)
 {
-    if (printMessages) std::fprintf(stderr, "message: %s: %s\n", OneLine(caption).c_str(), OneLine(text).c_str());
+    if (driver.printMessages) std::fprintf(stderr, "message: %s: %s\n", OneLine(caption).c_str(), OneLine(text).c_str());
 }
 
-static void HeadlessPresent(const uint8_t*, int, int) {}
+static void HeadlessPresent(const uint8_t* rgb, int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    driver.frame.assign(rgb, rgb + static_cast<size_t>(width) * height * 3);
+    driver.frameWidth = width;
+    driver.frameHeight = height;
+}
 static void HeadlessBringToFront() {}
 static void HeadlessSetTitle(const std::string&) {}
+static void HeadlessFinish() {}
 
 static const FrontEnd headlessTable = {HeadlessNextEvent, HeadlessPresent, HeadlessMessageBox, HeadlessStartTimer,
-                                       HeadlessStopTimer, HeadlessBringToFront, HeadlessSetTitle};
+                                       HeadlessStopTimer, HeadlessBringToFront, HeadlessSetTitle, HeadlessFinish};
 
 const FrontEnd* HeadlessFrontEnd() { return &headlessTable; }

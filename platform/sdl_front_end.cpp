@@ -19,15 +19,21 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 
-static SDL_Window* window = nullptr;
-static SDL_Renderer* renderer = nullptr;
-static SDL_Texture* texture = nullptr;
-static int textureWidth = 0, textureHeight = 0;
-static int deviceWidth = 0, deviceHeight = 0;
-static int windowedScale = 1; // the whole factor of the last windowed size, remembered by the shell
-static Uint32 timerEventType = 0, raiseEventType = 0;
-static bool penDown = false;
-static std::deque<InputEvent> pending;
+// The window's own state; SDL's objects live as long as the process.
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    int deviceWidth = 0, deviceHeight = 0;
+    int windowedScale = 1; // the whole factor of the last windowed size, remembered by the shell
+    Uint32 timerEventType = 0, raiseEventType = 0;
+    bool penDown = false;
+    bool openFailed = false;
+    std::deque<InputEvent> pending; // events that one SDL event made more of (the wheel, pads)
+    std::deque<std::pair<std::string, std::string>> boxes; // message boxes to show: text, caption
+};
+static SdlWindow sw;
 
 // The timer thread only pushes events; a slot keeps at most one expiry queued, and a
 // generation tells expiries of a stopped or restarted timer from current ones.
@@ -40,11 +46,22 @@ struct TimerSlot {
 };
 static TimerSlot timerSlots[4];
 
+// A box is shown when the loop next waits for input, so that no step waits for a reader.
 static void SdlShowMessageBox(const std::string& text, const std::string& caption)
 {
-    BeginIdleWait(); // a quit signal may end the program while the box is up
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
-    EndIdleWait();
+    sw.boxes.push_back({text, caption});
+}
+
+// The desktop's box waits for the reader as the loop's wait for input does.
+static void ShowWaitingBoxes()
+{
+    while (!sw.boxes.empty()) {
+        auto [text, caption] = sw.boxes.front();
+        sw.boxes.pop_front();
+        BeginIdleWait(); // a quit signal may end the program while the box is up
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+        EndIdleWait();
+    }
 }
 
 static TimerSlot* SlotFor(int id)
@@ -64,7 +81,7 @@ static Uint32 TimerExpired(Uint32 interval, void* param)
     TimerSlot* slot = static_cast<TimerSlot*>(param);
     if (!slot->queued.exchange(true)) {
         SDL_Event event = {};
-        event.type = timerEventType;
+        event.type = sw.timerEventType;
         event.user.code = slot->id;
         event.user.data1 = param;
         event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(slot->generation));
@@ -88,7 +105,7 @@ static void SdlStartTimer(int id, int periodMs)
 {
     SdlStopTimer(id);
     TimerSlot* slot = SlotFor(id);
-    if (!slot || !window) return;
+    if (!slot || !sw.window) return;
     slot->running = true;
     slot->sdlId = SDL_AddTimer(static_cast<Uint32>(periodMs > 0 ? periodMs : 1), TimerExpired, slot);
 }
@@ -96,13 +113,13 @@ static void SdlStartTimer(int id, int periodMs)
 static void SdlRequestRaise()
 {
     SDL_Event event = {};
-    event.type = raiseEventType;
+    event.type = sw.raiseEventType;
     SDL_PushEvent(&event);
 }
 
 static void SdlBringToFront()
 {
-    if (window) SDL_RaiseWindow(window);
+    if (sw.window) SDL_RaiseWindow(sw.window);
 }
 
 // A remembered scale may come from a larger desktop than this one: it shrinks to fit.
@@ -112,7 +129,7 @@ static int ChooseScale()
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return RememberedWindowScale() > 0 ? RememberedWindowScale() : 1;
     int scale = RememberedWindowScale() > 0 ? RememberedWindowScale() : 4;
-    while (scale > 1 && (deviceWidth * scale > usable.w || deviceHeight * scale > usable.h)) scale--;
+    while (scale > 1 && (sw.deviceWidth * scale > usable.w || sw.deviceHeight * scale > usable.h)) scale--;
     return scale;
 }
 
@@ -124,7 +141,7 @@ static void SetIcon()
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
-    SDL_SetWindowIcon(window, surface);
+    SDL_SetWindowIcon(sw.window, surface);
     SDL_FreeSurface(surface);
 }
 
@@ -162,9 +179,9 @@ bool StartSdlVideo(std::string* reason)
 
 static bool SdlOpenWindow(int width, int height)
 {
-    if (renderer) return true;
-    deviceWidth = width;
-    deviceHeight = height;
+    if (sw.renderer) return true;
+    sw.deviceWidth = width;
+    sw.deviceHeight = height;
     std::string reason;
     if (!StartSdlVideo(&reason)) {
         std::fprintf(stderr, "tavolin: %s\n", reason.c_str());
@@ -173,63 +190,62 @@ static bool SdlOpenWindow(int width, int height)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     StartGamepads();
     int scale = ChooseScale();
-    windowedScale = scale;
+    sw.windowedScale = scale;
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (WindowFullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+    sw.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                               height * scale, flags);
-    if (window) SDL_SetWindowMinimumSize(window, width, height);
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
+    if (sw.window) SDL_SetWindowMinimumSize(sw.window, width, height);
+    if (sw.window) sw.renderer = SDL_CreateRenderer(sw.window, -1, 0);
+    if (!sw.renderer) {
         std::fprintf(stderr, "tavolin: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
     // Whole factors only, centred with black around in full screen; the mouse arrives in device pixels.
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SDL_RenderSetLogicalSize(sw.renderer, width, height);
+    SDL_RenderSetIntegerScale(sw.renderer, SDL_TRUE);
     SetIcon();
-    timerEventType = SDL_RegisterEvents(2);
-    raiseEventType = timerEventType + 1;
+    sw.timerEventType = SDL_RegisterEvents(2);
+    sw.raiseEventType = sw.timerEventType + 1;
     SetRaiseRequestHandler(SdlRequestRaise);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    SDL_SetRenderDrawColor(sw.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sw.renderer);
+    SDL_RenderPresent(sw.renderer);
     return true;
 }
 
 static void Present()
 {
-    SDL_RenderClear(renderer);
-    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    SDL_RenderClear(sw.renderer);
+    if (sw.texture) SDL_RenderCopy(sw.renderer, sw.texture, nullptr, nullptr);
+    SDL_RenderPresent(sw.renderer);
 }
 
 // The window opens with the first frame or the first wait for input, whichever comes first,
 // unless the program opened it already.
 static bool EnsureWindow(int width, int height)
 {
-    static bool failed = false;
-    if (renderer || failed) return renderer != nullptr;
-    failed = width <= 0 || height <= 0 || !SdlOpenWindow(width, height);
-    return !failed;
+    if (sw.renderer || sw.openFailed) return sw.renderer != nullptr;
+    sw.openFailed = width <= 0 || height <= 0 || !SdlOpenWindow(width, height);
+    return !sw.openFailed;
 }
 
 static void SdlPresentFrame(const uint8_t* rgb, int width, int height)
 {
     if (!EnsureWindow(width, height)) return;
-    if (!texture || width != textureWidth || height != textureHeight) {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth = width;
-        textureHeight = height;
+    if (!sw.texture || width != sw.textureWidth || height != sw.textureHeight) {
+        if (sw.texture) SDL_DestroyTexture(sw.texture);
+        sw.texture = SDL_CreateTexture(sw.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+        sw.textureWidth = width;
+        sw.textureHeight = height;
     }
-    if (texture) SDL_UpdateTexture(texture, nullptr, rgb, width * 3);
+    if (sw.texture) SDL_UpdateTexture(sw.texture, nullptr, rgb, width * 3);
     Present();
 }
 
 static void ToggleFullScreen()
 {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = SDL_GetWindowFlags(sw.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(sw.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Present();
 }
 
@@ -237,34 +253,34 @@ static void ToggleFullScreen()
 // fits and centres the screen on black; that factor is the one the next run opens with.
 static void WindowResized()
 {
-    if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+    if (!(SDL_GetWindowFlags(sw.window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        int scale = deviceWidth > 0 && deviceHeight > 0 ? std::min(w / deviceWidth, h / deviceHeight) : 1;
-        windowedScale = scale > 0 ? scale : 1;
+        SDL_GetWindowSize(sw.window, &w, &h);
+        int scale = sw.deviceWidth > 0 && sw.deviceHeight > 0 ? std::min(w / sw.deviceWidth, h / sw.deviceHeight) : 1;
+        sw.windowedScale = scale > 0 ? scale : 1;
     }
     Present();
 }
 
 bool CurrentWindowPlacement(int* scale, bool* fullScreen)
 {
-    if (!window) return false;
-    *scale = windowedScale;
-    *fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!sw.window) return false;
+    *scale = sw.windowedScale;
+    *fullScreen = (SDL_GetWindowFlags(sw.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     return true;
 }
 
 static void SdlSetTitle(const std::string& title)
 {
-    if (window) SDL_SetWindowTitle(window, title.c_str());
+    if (sw.window) SDL_SetWindowTitle(sw.window, title.c_str());
 }
 
 static InputEvent PenEvent(int kind, int x, int y)
 {
     InputEvent event;
     event.kind = kind;
-    event.x = x < 0 ? 0 : x >= deviceWidth ? deviceWidth - 1 : x;
-    event.y = y < 0 ? 0 : y >= deviceHeight ? deviceHeight - 1 : y;
+    event.x = x < 0 ? 0 : x >= sw.deviceWidth ? sw.deviceWidth - 1 : x;
+    event.y = y < 0 ? 0 : y >= sw.deviceHeight ? sw.deviceHeight - 1 : y;
     return event;
 }
 
@@ -288,19 +304,19 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
     }
     case SDL_MOUSEBUTTONDOWN:
         if (sdl.button.button != SDL_BUTTON_LEFT) return false;
-        if (sdl.button.x < 0 || sdl.button.y < 0 || sdl.button.x >= deviceWidth || sdl.button.y >= deviceHeight)
+        if (sdl.button.x < 0 || sdl.button.y < 0 || sdl.button.x >= sw.deviceWidth || sdl.button.y >= sw.deviceHeight)
             return false; // on the black border of the full screen
-        penDown = true;
+        sw.penDown = true;
         SDL_CaptureMouse(SDL_TRUE);
         *event = PenEvent(InputPenDown, sdl.button.x, sdl.button.y);
         return true;
     case SDL_MOUSEMOTION:
-        if (!penDown) return false;
+        if (!sw.penDown) return false;
         *event = PenEvent(InputPenMove, sdl.motion.x, sdl.motion.y);
         return true;
     case SDL_MOUSEBUTTONUP:
-        if (sdl.button.button != SDL_BUTTON_LEFT || !penDown) return false;
-        penDown = false;
+        if (sdl.button.button != SDL_BUTTON_LEFT || !sw.penDown) return false;
+        sw.penDown = false;
         SDL_CaptureMouse(SDL_FALSE);
         *event = PenEvent(InputPenUp, sdl.button.x, sdl.button.y);
         return true;
@@ -311,12 +327,12 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         event->key = y > 0 ? KeyUp : KeyDown;
         InputEvent up = *event;
         up.kind = InputKeyUp;
-        pending.push_back(up);
+        sw.pending.push_back(up);
         return true;
     }
     }
-    if (GamepadInput(sdl, event, &pending)) return true;
-    if (sdl.type == timerEventType) {
+    if (GamepadInput(sdl, event, &sw.pending)) return true;
+    if (sdl.type == sw.timerEventType) {
         TimerSlot* slot = static_cast<TimerSlot*>(sdl.user.data1);
         slot->queued = false;
         if (!slot->running || reinterpret_cast<intptr_t>(sdl.user.data2) != slot->generation) return false;
@@ -324,9 +340,9 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
         event->command = slot->id;
         return true;
     }
-    if (sdl.type == raiseEventType) {
-        SDL_RestoreWindow(window);
-        SDL_RaiseWindow(window);
+    if (sdl.type == sw.raiseEventType) {
+        SDL_RestoreWindow(sw.window);
+        SDL_RaiseWindow(sw.window);
         event->kind = InputRedraw;
         return true;
     }
@@ -335,15 +351,16 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
 
 static bool SdlNextEvent(InputEvent* event)
 {
-    if (!pending.empty()) {
-        *event = pending.front();
-        pending.pop_front();
+    if (!sw.pending.empty()) {
+        *event = sw.pending.front();
+        sw.pending.pop_front();
         return true;
     }
     if (!EnsureWindow(DeviceScreenWidth(), DeviceScreenHeight())) {
-        PostQuitMessage(1); // the reason is on standard error already
+        RequestQuit(1); // the reason is on standard error already
         return false;
     }
+    ShowWaitingBoxes();
     SDL_Event sdl;
     bool got = false;
     while (!got) {
@@ -357,6 +374,6 @@ static bool SdlNextEvent(InputEvent* event)
 }
 
 static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox, SdlStartTimer,
-                                  SdlStopTimer, SdlBringToFront, SdlSetTitle};
+                                  SdlStopTimer, SdlBringToFront, SdlSetTitle, ShowWaitingBoxes};
 
 const FrontEnd* SdlFrontEnd() { return &sdlTable; }

@@ -1,4 +1,4 @@
-// The main window's services: messages, invalidation, message boxes and the timer.
+// The main window's services: the quit request, the frame's mark, message boxes and the timers.
 // The installed front end (platform/front_end.h) stands behind these calls.
 // Engine code calls them only through the names below and never sees SDL.
 #pragma once
@@ -6,26 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct PlatformWindow;
-typedef PlatformWindow* Window;
-
-// Messages that reach MainWindowProc.
-enum Message {
-    MsgCreate = 1,  // the window is being created: run the display set-up
-    MsgDestroy,     // the window is going away: post the quit message
-    MsgPaint,       // repaint the window from baseBmp
-    MsgClose,       // a request to close (the "End" command, the close button)
-    MsgHelp,        // the command bar's help button
-    MsgKeyDown,     // wParam: key code; lParam: flags word
-    MsgKeyUp,       // wParam: key code; lParam: flags word
-    MsgCommand,     // wParam: command identifier
-    MsgTimer,       // wParam: timer identifier
-    MsgMenuPopup,   // a pop-up of the command bar's menu is about to open
-    MsgPenDown,     // lParam: x in the low 16 bits, y in the high 16 bits (window pixels)
-    MsgPenMove,
-    MsgPenUp,
-};
 
 // Key codes of the device.
 enum KeyCode {
@@ -44,28 +24,20 @@ enum KeyCode {
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
 };
 
-typedef intptr_t (*WindowProc)(Window window, int message, uintptr_t wParam, intptr_t lParam);
+// Ends the front end's loop after the current event; the code becomes the exit code.
+void RequestQuit(int code);
+bool QuitRequested(int* code);
+// Takes a quit request back, so that a test may run a story again in the same process.
+void ClearQuitRequest();
 
-// The handler that every message goes to; set once by the shell before the window exists.
-void SetWindowProc(WindowProc proc);
+// Marks the window's frame as out of date; the front end's loop shows a new one.
+void MarkFrameChanged();
+// True when the frame was marked since the last call; clears the mark.
+bool TakeFrameChanged();
 
-// Delivers a message to the window's handler at once, nested inside the caller.
-intptr_t SendWindowMessage(Window window, int message, uintptr_t wParam, intptr_t lParam);
-
-// Ends the message loop after the current message; the code becomes the exit code.
-void PostQuitMessage(int code);
-bool QuitPosted(int* code);
-// Takes a posted quit back, so that a test may run a story again in the same process.
-void ClearPostedQuit();
-
-// Marks the whole window, or a rectangle of it (right and bottom exclusive), for repainting.
-void InvalidateWindow(Window window);
-void InvalidateWindowRect(Window window, int left, int top, int right, int bottom);
-// True when something was invalidated since the last call; clears the mark.
-bool TakeInvalidation(Window window);
-
-// A modal message box with one OK button and no owner. Returns when it is closed.
-// The headless driver prints "message: CAPTION: TEXT" on standard error instead.
+// A message box with one OK button. It never waits: the front end shows it when its loop
+// next waits for input (the SDL window as a box of the desktop's), and the headless driver
+// prints "message: CAPTION: TEXT" on standard error at once.
 void ShowMessageBox(const char16_t* text, const char16_t* caption);
 
 // Every message box shown so far, as UTF-8 (for tests and the headless driver).
@@ -79,20 +51,39 @@ void ClearShownMessages();
 void SetMessagePrinting(bool on);
 bool MessagePrinting();
 
-// One periodic timer per id; each expiry arrives as MsgTimer on the main thread.
+// One periodic timer per id; each expiry arrives as an InputTimer event on the main thread.
 // Starting a running timer restarts its period.
-void StartWindowTimer(Window window, int id, int periodMs);
-void StopWindowTimer(Window window, int id);
-bool WindowTimerRunning(Window window, int id);
+void StartTimer(int id, int periodMs);
+void StopTimer(int id);
+bool TimerRunning(int id);
 
 // The window's title bar; the headless driver keeps it for tests (WindowTitle).
 void SetWindowTitle(const std::string& title);
 const std::string& WindowTitle();
 
 // Brings the main window to the foreground (a window that is not open yet opens in front).
-void BringWindowToFront(Window window);
+void BringWindowToFront();
 
 // The window's icon, RGBA rows (top first) of size x size pixels, given by the shell
 // before the window opens.
 void SetWindowIcon(const std::vector<uint8_t>& rgba, int size);
 const std::vector<uint8_t>& WindowIconPixels(int* size);
+
+// Everything the window services keep, in one record with one reset.
+struct TimerRecord {
+    int id;
+    bool running;
+};
+struct WindowServices {
+    bool quitRequested = false;
+    int quitCode = 0;
+    bool frameChanged = false;               // the frame is out of date
+    std::vector<ShownMessage> shownMessages; // every box shown, for tests and the headless driver
+    std::vector<TimerRecord> timers;           // what the services were asked of each timer id
+    std::string title = "Tavolin";
+    std::vector<uint8_t> iconPixels;         // RGBA rows of iconSize x iconSize
+    int iconSize = 0;
+};
+extern WindowServices windowServices;
+// Back to the start values; the installed front end stays.
+void ResetWindowServices();

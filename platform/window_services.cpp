@@ -1,121 +1,90 @@
-// Message delivery, invalidation, message boxes and timers, shared by both front ends.
+// The quit request, the frame's mark, message boxes and timers, shared by every front end.
 // What differs between the SDL window and the headless driver is the installed table.
 #include "platform/codepage.h"
 #include "platform/front_end.h"
 #include "platform/window.h"
 
-static WindowProc windowProc = nullptr;
-static bool quitPosted = false;
-static int quitCode = 0;
-static bool invalidated = false;
-static std::vector<ShownMessage> shownMessages;
+WindowServices windowServices;
 
-struct TimerSlot {
-    int id;
-    bool running;
-};
-static std::vector<TimerSlot> timers;
+void ResetWindowServices() { windowServices = WindowServices{}; }
 
-void SetWindowProc(WindowProc proc) { windowProc = proc; }
-
-intptr_t SendWindowMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
+void RequestQuit(int code)
 {
-    return windowProc ? windowProc(window, message, wParam, lParam) : 0;
+    windowServices.quitRequested = true;
+    windowServices.quitCode = code;
 }
 
-void PostQuitMessage(int code)
+void ClearQuitRequest()
 {
-    quitPosted = true;
-    quitCode = code;
+    windowServices.quitRequested = false;
+    windowServices.quitCode = 0;
 }
 
-void ClearPostedQuit()
+bool QuitRequested(int* code)
 {
-    quitPosted = false;
-    quitCode = 0;
+    if (windowServices.quitRequested && code) *code = windowServices.quitCode;
+    return windowServices.quitRequested;
 }
 
-bool QuitPosted(int* code)
-{
-    if (quitPosted && code) *code = quitCode;
-    return quitPosted;
-}
+void MarkFrameChanged() { windowServices.frameChanged = true; }
 
-void InvalidateWindow(Window window) { invalidated = true; }
-
-void InvalidateWindowRect(Window window, int left, int top, int right, int bottom)
+bool TakeFrameChanged()
 {
-    // The paint handler always copies the whole frame, so the rectangle only marks the need.
-    if (right > left && bottom > top) invalidated = true;
-}
-
-bool TakeInvalidation(Window window)
-{
-    bool was = invalidated;
-    invalidated = false;
+    bool was = windowServices.frameChanged;
+    windowServices.frameChanged = false;
     return was;
 }
 
 void ShowMessageBox(const char16_t* text, const char16_t* caption)
 {
     ShownMessage shown{Utf16ToUtf8(text ? text : u""), Utf16ToUtf8(caption ? caption : u"")};
-    shownMessages.push_back(shown);
+    windowServices.shownMessages.push_back(shown);
     CurrentFrontEnd().showMessageBox(shown.text, shown.caption);
 }
 
-const std::vector<ShownMessage>& ShownMessages() { return shownMessages; }
-void ClearShownMessages() { shownMessages.clear(); }
+const std::vector<ShownMessage>& ShownMessages() { return windowServices.shownMessages; }
+void ClearShownMessages() { windowServices.shownMessages.clear(); }
 
-static TimerSlot* FindTimer(int id)
+static TimerRecord* FindTimer(int id)
 {
-    for (TimerSlot& slot : timers)
+    for (TimerRecord& slot : windowServices.timers)
         if (slot.id == id) return &slot;
-    timers.push_back({id, false});
-    return &timers.back();
+    windowServices.timers.push_back({id, false});
+    return &windowServices.timers.back();
 }
 
-void StartWindowTimer(Window window, int id, int periodMs)
+void StartTimer(int id, int periodMs)
 {
     FindTimer(id)->running = true;
     CurrentFrontEnd().startTimer(id, periodMs);
 }
 
-void StopWindowTimer(Window window, int id)
+void StopTimer(int id)
 {
     FindTimer(id)->running = false;
     CurrentFrontEnd().stopTimer(id);
 }
 
-bool WindowTimerRunning(Window window, int id) { return FindTimer(id)->running; }
+bool TimerRunning(int id) { return FindTimer(id)->running; }
 
-void BringWindowToFront(Window window) { CurrentFrontEnd().bringToFront(); }
-
-static std::string windowTitle = "Tavolin";
+void BringWindowToFront() { CurrentFrontEnd().bringToFront(); }
 
 void SetWindowTitle(const std::string& title)
 {
-    windowTitle = title;
+    windowServices.title = title;
     CurrentFrontEnd().setTitle(title);
 }
 
-const std::string& WindowTitle() { return windowTitle; }
-
-static std::vector<uint8_t> iconPixels;
-static int iconSize = 0;
+const std::string& WindowTitle() { return windowServices.title; }
 
 void SetWindowIcon(const std::vector<uint8_t>& rgba, int size)
 {
-    iconPixels = rgba;
-    iconSize = size;
+    windowServices.iconPixels = rgba;
+    windowServices.iconSize = size;
 }
 
 const std::vector<uint8_t>& WindowIconPixels(int* size)
 {
-    *size = iconSize;
-    return iconPixels;
+    *size = windowServices.iconSize;
+    return windowServices.iconPixels;
 }
-
-static const FrontEnd* installed = nullptr;
-
-void InstallFrontEnd(const FrontEnd* table) { installed = table; }
-const FrontEnd& CurrentFrontEnd() { return installed ? *installed : *HeadlessFrontEnd(); }

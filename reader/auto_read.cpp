@@ -3,21 +3,20 @@
 
 #include "state/engine_state.h"
 #include "reader/command_bar.h"
-#include "reader/window_frame.h"
+#include "reader/reader_state.h"
+#include "reader/dialog.h"
 
 static const char16_t AutoNote[] = u"Auto";
-static int pauseMs = 1500;
-static int msPerCharacter = 40;
 
 void SetAutoReadPace(int pause, int perCharacter)
 {
-    pauseMs = pause;
-    msPerCharacter = perCharacter;
+    reader.autoReadPauseMs = pause;
+    reader.autoReadMsPerCharacter = perCharacter;
 }
 
 int AutoReadPauseMs(int characters)
 {
-    long long ms = pauseMs + static_cast<long long>(msPerCharacter) * characters;
+    long long ms = reader.autoReadPauseMs + static_cast<long long>(reader.autoReadMsPerCharacter) * characters;
     return ms > 600000 ? 600000 : static_cast<int>(ms);
 }
 
@@ -25,43 +24,43 @@ int AutoReadPauseMs(int characters)
 static bool PageWaits()
 {
     return es.baseBmp && (es.lastStopCode == StopWait || es.lastStopCode == StopPageEnd) && !es.choiceMenuActive &&
-           !es.lookBackMode && !es.pictureView && !DialogOnView();
+           !es.lookBackMode && !es.pictureView && !DialogOpen();
 }
 
-void StopAutoRead(Window window)
+void StopAutoRead()
 {
     if (!es.autoRead) return;
     es.autoRead = 0;
-    StopWindowTimer(window, AutoReadTimerId);
+    StopTimer(AutoReadTimerId);
     if (CommandBarNote() == AutoNote) SetCommandBarNote(nullptr);
 }
 
-void ToggleAutoRead(Window window)
+void ToggleAutoRead()
 {
     if (es.autoRead) {
-        StopAutoRead(window);
+        StopAutoRead();
         return;
     }
     es.autoRead = 1;
     SetCommandBarNote(AutoNote);
-    KeepAutoReadGoing(window);
+    KeepAutoReadGoing();
 }
 
-void KeepAutoReadGoing(Window window)
+void KeepAutoReadGoing()
 {
     if (!es.autoRead) return;
     // Past the script's end no step can bring more text.
     if (es.scriptPos >= es.scriptLength) {
-        StopAutoRead(window);
+        StopAutoRead();
         return;
     }
-    bool armed = WindowTimerRunning(window, AutoReadTimerId);
-    if (PageWaits() && !armed) StartWindowTimer(window, AutoReadTimerId, AutoReadPauseMs(es.shownCharacters));
-    if (!PageWaits() && armed) StopWindowTimer(window, AutoReadTimerId);
+    bool armed = TimerRunning(AutoReadTimerId);
+    if (PageWaits() && !armed) StartTimer(AutoReadTimerId, AutoReadPauseMs(es.shownCharacters));
+    if (!PageWaits() && armed) StopTimer(AutoReadTimerId);
 }
 
-bool AutoReadPauseEnded(Window window)
+bool AutoReadPauseEnded()
 {
-    StopWindowTimer(window, AutoReadTimerId);
+    StopTimer(AutoReadTimerId);
     return es.autoRead && PageWaits();
 }

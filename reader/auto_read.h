@@ -12,10 +12,10 @@ void SetAutoReadPace(int pauseMs, int msPerCharacter);
 int AutoReadPauseMs(int characters);
 
 // The A key (a gamepad's X): on when off, off when on. The command bar says "Auto" while on.
-void ToggleAutoRead(Window window);
-void StopAutoRead(Window window);
+void ToggleAutoRead();
+void StopAutoRead();
 // Called after every message: starts the pause when the page has come to wait for the
 // reader, stops it when something else is on view, and ends auto-read with the story.
-void KeepAutoReadGoing(Window window);
+void KeepAutoReadGoing();
 // The pause has run out (its timer expired): true when the page is to read on now.
-bool AutoReadPauseEnded(Window window);
+bool AutoReadPauseEnded();

@@ -1,21 +1,17 @@
-// The "Select Scenario" dialog, registered as the platform's scenario chooser.
+// The "Select Scenario" dialog: the stories of a folder, to choose one.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
-
-struct Dialog;
+#include "reader/dialog.h"
 
 constexpr int ScenarioListControl = 1062;
 
-void RegisterChooserDialog();
-
-// Shows the names, first one selected; the chosen index, or -1 when cancelled.
-int ChooseScenarioDialog(Window owner, const std::vector<std::u16string>& names);
+// Shows the names, first one selected; `ended` runs once it has closed, with the
+// chosen index in the dialog's `chosen` (-1 when cancelled).
+void OpenChooserDialog(const std::vector<std::u16string>& names, DialogEnded ended);
 
 // Dialog 129, ready to run over the names.
 void LoadChooserDialog(Dialog* dialog);
-bool ChooserDialogProc(Dialog* dialog, int message, uintptr_t wParam, intptr_t lParam);
+void ChooserDialogProc(Dialog* dialog, int kind, int control, int notification);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
+#include "reader/reader_state.h"
 #include "platform/text.h"
 #include "reader/resources.h"
 #include "reader/ui_paint.h"
@@ -16,11 +18,13 @@ struct MenuEntry {
 };
 
 static const MenuEntry fileMenu[] = {
-    {u"Save", CmdSave, -1},   {u"Load", CmdLoad, -1}, {nullptr, 0, -1}, {u"System", 0, 1},
-    {nullptr, 0, -1},         {u"About", CmdAbout, -1}, {u"End", CmdEnd, -1},
+    {BarCommandById(CmdSave)->text, CmdSave, -1},   {BarCommandById(CmdLoad)->text, CmdLoad, -1},
+    {nullptr, 0, -1},                               {u"System", 0, 1},
+    {nullptr, 0, -1},                               {BarCommandById(CmdAbout)->text, CmdAbout, -1},
+    {BarCommandById(CmdEnd)->text, CmdEnd, -1},
 };
 static const MenuEntry systemMenu[] = {
-    {u"Compile Scenario", CmdCompile, -1},
+    {BarCommandById(CmdCompile)->text, CmdCompile, -1},
 };
 
 struct MenuDef {
@@ -37,75 +41,52 @@ constexpr int MenuBorder = 3;
 // An item's text sits this far in from the item's left and right (the submenu arrow's room).
 constexpr int MenuTextLeft = 14, MenuTextRight = 12;
 
-static int menuWidths[MenuCount]; // 0 until measured with the text service
-
-struct EnableSlot {
-    int command;
-    bool enabled;
-};
-static EnableSlot enableSlots[16];
-static int enableSlotCount = 0;
-
-static int lookBackState = 4;
-static int menuDepth = 0;
-static int highlight[2] = {-1, -1};
-static ButtonPress press;     // the bar part under a pen stroke that began on it
-static bool penCaptured = false; // a pen stroke belongs to the bar until the pen lifts
-static const char16_t* note = nullptr; // a word in the bar ("Saved", "Auto"), until the next press
-static int closingKey = 0;             // the key that closed the menu: its repeats are taken until it is released
+static CommandBarRecord& bar = reader.bar;
 
 void CreateCommandBar()
 {
     es.commandBar = 1;
-    lookBackState = 4;
-    enableSlotCount = 0;
-    menuDepth = 0;
-    highlight[0] = highlight[1] = -1;
-    press = ButtonPress{};
-    penCaptured = false;
-    closingKey = 0;
-    note = nullptr;
-    for (int& width : menuWidths) width = 0; // the font may have changed since
+    bar = CommandBarRecord{}; // the menus are measured again: the font may have changed since
 }
 
 void ShowCommandBar(bool shown)
 {
     if (shown) return;
-    menuDepth = 0;
-    press = ButtonPress{};
-    penCaptured = false;
+    bar.menuDepth = 0;
+    bar.press = ButtonPress{};
+    bar.penCaptured = false;
 }
 
-void SetLookBackButtonState(int state) { lookBackState = state; }
-int LookBackButtonState() { return lookBackState; }
+void SetLookBackButtonState(int state) { bar.lookBackState = state; }
+int LookBackButtonState() { return bar.lookBackState; }
 
 void EnableMenuItem(int command, bool enabled)
 {
-    for (int i = 0; i < enableSlotCount; i++)
-        if (enableSlots[i].command == command) {
-            enableSlots[i].enabled = enabled;
+    for (int i = 0; i < bar.enableSlotCount; i++)
+        if (bar.enableSlots[i].command == command) {
+            bar.enableSlots[i].enabled = enabled;
             return;
         }
-    if (enableSlotCount < 16) enableSlots[enableSlotCount++] = {command, enabled};
+    if (bar.enableSlotCount < 16) bar.enableSlots[bar.enableSlotCount++] = {command, enabled};
 }
 
 bool MenuItemEnabled(int command)
 {
-    for (int i = 0; i < enableSlotCount; i++)
-        if (enableSlots[i].command == command) return enableSlots[i].enabled;
+    for (int i = 0; i < bar.enableSlotCount; i++)
+        if (bar.enableSlots[i].command == command) return bar.enableSlots[i].enabled;
     return true;
 }
 
-int OpenMenuDepth() { return menuDepth; }
+int OpenMenuDepth() { return bar.menuDepth; }
 
 void SetCommandBarNote(const char16_t* text)
 {
-    if (note == text) return;
-    note = text;
-    InvalidateWindow(es.mainWindow);
+    if (bar.note == text) return;
+    bar.note = text;
+    MarkFrameChanged();
 }
 
-const char16_t* CommandBarNote() { return note; }
+const char16_t* CommandBarNote() { return bar.note; }
 
 // ---- Geometry -------------------------------------------------------------------
 
@@ -133,7 +114,7 @@ static int PartAt(int x, int y)
 
 static int MenuWidth(int level)
 {
-    int& width = menuWidths[level];
+    int& width = bar.menuWidths[level];
     if (width > 0) return width;
     width = menus[level].minWidth;
     for (int i = 0; i < menus[level].count; i++)
@@ -175,7 +156,7 @@ static Rect MenuRect(int level)
 
 static bool MenuItemAt(int x, int y, int* level, int* item)
 {
-    for (int l = menuDepth - 1; l >= 0; l--) {
+    for (int l = bar.menuDepth - 1; l >= 0; l--) {
         Rect menu = MenuRect(l);
         if (!RectContains(menu, x, y)) continue;
         *level = l;
@@ -196,7 +177,7 @@ bool CommandBarItemRect(int command, int* left, int* top, int* right, int* botto
             r = PartRect(part);
             found = true;
         }
-    for (int l = 0; l < menuDepth && !found; l++)
+    for (int l = 0; l < bar.menuDepth && !found; l++)
         for (int i = 0; i < menus[l].count; i++) {
             const MenuEntry& entry = menus[l].entries[i];
             if (entry.text && (entry.command == command || (command == 0 && entry.submenu >= 0))) {
@@ -221,7 +202,7 @@ std::vector<const char16_t*> MenuItemTexts(int level)
 
 bool MenuItemTextRect(int level, int item, int* left, int* top, int* right, int* bottom)
 {
-    if (level < 0 || level >= menuDepth || item < 0 || item >= menus[level].count) return false;
+    if (level < 0 || level >= bar.menuDepth || item < 0 || item >= menus[level].count) return false;
     Rect r = TextRectIn(ItemRectIn(MenuRect(level), level, item));
     *left = r.left;
     *top = r.top;
@@ -232,20 +213,26 @@ bool MenuItemTextRect(int level, int item, int* left, int* top, int* right, int*
 
 // ---- Menu behaviour -------------------------------------------------------------
 
-static void CloseMenus(Window window)
+static void Request(BarRequests* out, int kind, int command = 0)
 {
-    menuDepth = 0;
-    highlight[0] = highlight[1] = -1;
-    InvalidateWindow(window);
+    if (out->count < BarRequests::Capacity) out->items[out->count++] = {kind, command};
 }
 
-static void OpenMenu(Window window, int level)
+static void CloseMenus()
 {
-    // The enabling rules run before the pop-up shows.
-    SendWindowMessage(window, MsgMenuPopup, level, 0);
-    menuDepth = level + 1;
-    highlight[level] = -1;
-    InvalidateWindow(window);
+    bar.menuDepth = 0;
+    bar.highlight[0] = bar.highlight[1] = -1;
+    MarkFrameChanged();
+}
+
+// The enabling rules run before the pop-up is used: the request is carried out as soon
+// as the bar has taken the event.
+static void OpenMenu(int level, BarRequests* out)
+{
+    Request(out, BarMenuOpening);
+    bar.menuDepth = level + 1;
+    bar.highlight[level] = -1;
+    MarkFrameChanged();
 }
 
 static bool Selectable(int level, int item)
@@ -254,154 +241,155 @@ static bool Selectable(int level, int item)
     return entry.text && (entry.submenu >= 0 || MenuItemEnabled(entry.command));
 }
 
-static void Hover(Window window, int level, int item)
+static void Hover(int level, int item, BarRequests* out)
 {
-    highlight[level] = item;
+    bar.highlight[level] = item;
     if (level == 0) {
         bool onSubmenu = item >= 0 && menus[0].entries[item].submenu >= 0;
-        if (onSubmenu && menuDepth < 2) OpenMenu(window, 1);
-        if (!onSubmenu && menuDepth == 2) menuDepth = 1;
+        if (onSubmenu && bar.menuDepth < 2) OpenMenu(1, out);
+        if (!onSubmenu && bar.menuDepth == 2) bar.menuDepth = 1;
     }
-    InvalidateWindow(window);
+    MarkFrameChanged();
 }
 
-static void Choose(Window window, int level, int item)
+static void Choose(int level, int item, BarRequests* out)
 {
     if (item < 0 || !Selectable(level, item)) return;
     const MenuEntry& entry = menus[level].entries[item];
     if (entry.submenu >= 0) {
-        if (menuDepth < 2) OpenMenu(window, entry.submenu);
-        highlight[1] = 0;
+        if (bar.menuDepth < 2) OpenMenu(entry.submenu, out);
+        bar.highlight[1] = 0;
         return;
     }
-    CloseMenus(window);
-    SendWindowMessage(window, MsgCommand, entry.command, 0);
+    CloseMenus();
+    Request(out, BarCommandChosen, entry.command);
 }
 
 static void MoveHighlight(int level, int step)
 {
     int count = menus[level].count;
-    int item = highlight[level];
+    int item = bar.highlight[level];
     if (item < 0) item = step > 0 ? -1 : count;
     for (int tries = 0; tries < count; tries++) {
         item = (item + step + count) % count;
         if (menus[level].entries[item].text) break;
     }
-    highlight[level] = item;
+    bar.highlight[level] = item;
 }
 
-void OpenFileMenuByKey(Window window)
+void OpenFileMenuByKey(BarRequests* out)
 {
-    OpenMenu(window, 0);
-    highlight[0] = 0;
+    OpenMenu(0, out);
+    bar.highlight[0] = 0;
 }
 
-static void MenuKey(Window window, int key)
+static void MenuKey(int key, BarRequests* out)
 {
-    int level = menuDepth - 1;
+    int level = bar.menuDepth - 1;
     switch (key) {
     case KeyUp:
     case KeyDown: MoveHighlight(level, key == KeyDown ? 1 : -1); break;
     case KeyRight:
-        if (level == 0 && highlight[0] >= 0 && menus[0].entries[highlight[0]].submenu >= 0) Choose(window, 0, highlight[0]);
+        if (level == 0 && bar.highlight[0] >= 0 && menus[0].entries[bar.highlight[0]].submenu >= 0)
+            Choose(0, bar.highlight[0], out);
         break;
     case KeyLeft:
-        if (level == 1) menuDepth = 1;
+        if (level == 1) bar.menuDepth = 1;
         break;
-    case KeyEscape: CloseMenus(window); break; // the whole menu, and the key goes no further
+    case KeyEscape: CloseMenus(); break; // the whole menu, and the key goes no further
     case KeySpace:
     case KeyReturn:
-    case KeyAction: Choose(window, level, highlight[level]); break;
-    case KeyMenu: CloseMenus(window); break;
+    case KeyAction: Choose(level, bar.highlight[level], out); break;
+    case KeyMenu: CloseMenus(); break;
     }
-    InvalidateWindow(window);
+    MarkFrameChanged();
 }
 
-static void MenuPen(Window window, int message, int x, int y)
+static void MenuPen(int phase, int x, int y, BarRequests* out)
 {
     int level = -1, item = -1;
     bool onMenu = MenuItemAt(x, y, &level, &item);
     bool onTitle = RectContains(PartRect(BarFileTitle), x, y);
-    if (message == MsgPenDown) {
-        penCaptured = true;
-        if (onMenu) Hover(window, level, item);
-        else CloseMenus(window); // a tap outside, the title included, closes the menu and goes no further
+    if (phase == PenPhaseDown) {
+        bar.penCaptured = true;
+        if (onMenu) Hover(level, item, out);
+        else CloseMenus(); // a tap outside, the title included, closes the menu and goes no further
         return;
     }
-    if (message == MsgPenMove) {
-        if (onMenu) Hover(window, level, item);
+    if (phase == PenPhaseMove) {
+        if (onMenu) Hover(level, item, out);
         return;
     }
-    penCaptured = false;
-    if (onMenu) Choose(window, level, item);
-    else if (!onTitle) CloseMenus(window);
+    bar.penCaptured = false;
+    if (onMenu) Choose(level, item, out);
+    else if (!onTitle) CloseMenus();
 }
 
 // ---- Bar buttons ----------------------------------------------------------------
 
-static void PressPart(Window window, int part)
+static void PressPart(int part, BarRequests* out)
 {
     switch (part) {
     case CmdLookBack:
-        // A check button flips its own look; the handler then sets it in line with LookBack.
-        lookBackState = lookBackState == 6 ? 4 : 6;
-        SendWindowMessage(window, MsgCommand, CmdLookBack, 0);
+        // A check button flips its own look; the reader then sets it in line with LookBack.
+        bar.lookBackState = bar.lookBackState == 6 ? 4 : 6;
+        Request(out, BarCommandChosen, CmdLookBack);
         break;
-    case BarHelpButton: SendWindowMessage(window, MsgHelp, 0, 0); break;
-    case CmdOk: SendWindowMessage(window, MsgCommand, CmdOk, 0); break;
-    case BarCloseButton: SendWindowMessage(window, MsgClose, 0, 0); break;
+    case BarHelpButton: Request(out, BarHelpPressed); break;
+    case CmdOk: Request(out, BarCommandChosen, CmdOk); break;
+    case BarCloseButton: Request(out, BarClosePressed); break;
     }
 }
 
-static void BarPen(Window window, int message, int x, int y)
+static void BarPen(int phase, int x, int y, BarRequests* out)
 {
     int part = PartAt(x, y);
-    if (message == MsgPenDown) {
-        penCaptured = true;
+    if (phase == PenPhaseDown) {
+        bar.penCaptured = true;
         if (part == BarFileTitle) {
-            OpenMenu(window, 0);
+            OpenMenu(0, out);
             return;
         }
-        TrackButtonPress(&press, PenPhaseDown, part);
-    } else if (message == MsgPenMove) {
-        TrackButtonPress(&press, PenPhaseMove, part);
+        TrackButtonPress(&bar.press, PenPhaseDown, part);
+    } else if (phase == PenPhaseMove) {
+        TrackButtonPress(&bar.press, PenPhaseMove, part);
     } else {
-        penCaptured = false;
-        int pressed = TrackButtonPress(&press, PenPhaseUp, part);
-        InvalidateWindow(window);
-        if (pressed != 0) PressPart(window, pressed);
+        bar.penCaptured = false;
+        int pressed = TrackButtonPress(&bar.press, PenPhaseUp, part);
+        MarkFrameChanged();
+        if (pressed != 0) PressPart(pressed, out);
         return;
     }
-    InvalidateWindow(window);
+    MarkFrameChanged();
 }
 
-bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
+bool CommandBarTakesKey(bool down, int key, BarRequests* out)
 {
     if (!es.commandBar) return false;
-    if (message == MsgKeyDown || message == MsgPenDown) SetCommandBarNote(nullptr);
-    int key = static_cast<int>(wParam & 0xFFFF);
-    if (message == MsgKeyDown) {
+    if (down) {
+        SetCommandBarNote(nullptr);
         // A held key that closed the menu repeats; the repeats belong to the menu too.
-        if (menuDepth == 0) return key == closingKey;
-        if (key == KeyEscape) closingKey = key;
-        MenuKey(window, key);
+        if (bar.menuDepth == 0) return key == bar.closingKey;
+        if (key == KeyEscape) bar.closingKey = key;
+        MenuKey(key, out);
         return true;
     }
-    if (message == MsgKeyUp) {
-        if (key == closingKey) closingKey = 0;
-        return menuDepth > 0;
-    }
-    if (message != MsgPenDown && message != MsgPenMove && message != MsgPenUp) return false;
-    int x = static_cast<int>(lParam & 0xFFFF);
-    int y = static_cast<int>((lParam >> 16) & 0xFFFF);
-    if (menuDepth > 0) {
-        MenuPen(window, message, x, y);
+    if (key == bar.closingKey) bar.closingKey = 0;
+    return bar.menuDepth > 0;
+}
+
+bool CommandBarTakesPen(int phase, int x, int y, BarRequests* out)
+{
+    if (!es.commandBar) return false;
+    if (phase == PenPhaseDown) SetCommandBarNote(nullptr);
+    if (bar.menuDepth > 0) {
+        MenuPen(phase, x, y, out);
         return true;
     }
     // The bar owns the rows above baseBmp, and only while it is shown.
-    if (message == MsgPenDown && (!es.commandBarShown || y >= es.topOffset)) return false;
-    if (message != MsgPenDown && !penCaptured) return false;
-    BarPen(window, message, x, y);
+    if (phase == PenPhaseDown && (!es.commandBarShown || y >= es.topOffset)) return false;
+    if (phase != PenPhaseDown && !bar.penCaptured) return false;
+    BarPen(phase, x, y, out);
     return true;
 }
 
@@ -420,8 +408,8 @@ static void DrawCross(const Frame& frame, const Rect& r)
 static void DrawButtonFace(const Frame& frame, int part)
 {
     Rect r = PartRect(part);
-    bool checked = part == CmdLookBack && (lookBackState & 2);
-    bool down = ButtonShownDown(press, part);
+    bool checked = part == CmdLookBack && (bar.lookBackState & 2);
+    bool down = ButtonShownDown(bar.press, part);
     if (checked) FillChecked(frame, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
     if (checked || down) DrawEdge(frame, r, false);
     int shift = (checked || down) ? 1 : 0;
@@ -461,7 +449,7 @@ static void DrawMenu(const Frame& frame, int level)
             FillRect(frame, {item.left + 1, y + 1, item.right - 1, y + 2}, HighlightColour);
             continue;
         }
-        bool lit = highlight[level] == i;
+        bool lit = bar.highlight[level] == i;
         bool enabled = entry.submenu >= 0 || MenuItemEnabled(entry.command);
         if (lit) FillRect(frame, item, SelectionColour);
         Rect text = TextRectIn(item);
@@ -475,12 +463,12 @@ static void DrawMenu(const Frame& frame, int level)
 // The note sits between the LookBack button and the help button, wrapped onto two lines when long.
 static void DrawNote(const Frame& frame)
 {
-    if (!note) return;
+    if (!bar.note) return;
     int left = PartRect(CmdLookBack).right + 2, right = PartRect(BarHelpButton).left - 2;
     DrawingContext measure{nullptr, 0, 0, UiFontHeight};
-    int height = TextDraw(&measure, note, left, 0, right, CommandBarHeight, TextCentre | TextWordBreak | TextMeasure);
+    int height = TextDraw(&measure, bar.note, left, 0, right, CommandBarHeight, TextCentre | TextWordBreak | TextMeasure);
     int top = (CommandBarHeight - height) / 2;
-    DrawUiText(frame, note, {left, top, right, top + height}, TextCentre, InkColour);
+    DrawUiText(frame, bar.note, {left, top, right, top + height}, TextCentre, InkColour);
 }
 
 void DrawCommandBar(uint8_t* rgb, int width, int height)
@@ -492,11 +480,11 @@ void DrawCommandBar(uint8_t* rgb, int width, int height)
     FillRect(frame, {0, CommandBarHeight - 1, width, CommandBarHeight}, ShadowColour);
 
     Rect title = PartRect(BarFileTitle);
-    if (menuDepth > 0) FillRect(frame, title, SelectionColour);
+    if (bar.menuDepth > 0) FillRect(frame, title, SelectionColour);
     DrawUiText(frame, u"File", {title.left, title.top + 4, title.right, title.bottom}, TextCentre,
-               menuDepth > 0 ? HighlightColour : InkColour);
+               bar.menuDepth > 0 ? HighlightColour : InkColour);
     for (int part : barParts)
         if (part != BarFileTitle) DrawButtonFace(frame, part);
     DrawNote(frame);
-    for (int level = 0; level < menuDepth; level++) DrawMenu(frame, level);
+    for (int level = 0; level < bar.menuDepth; level++) DrawMenu(frame, level);
 }

@@ -5,20 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/bar_commands.h"
 
 constexpr int CommandBarHeight = 26;
-
-// Command identifiers of the menu and the toolbar.
-enum CommandId {
-    CmdOk = 1,
-    CmdEnd = 40002,
-    CmdSave = 40012,
-    CmdAbout = 40029,
-    CmdLoad = 40148,
-    CmdLookBack = 40149,
-    CmdCompile = 40151,
-};
 
 void CreateCommandBar();                 // sets es.commandBar
 void ShowCommandBar(bool shown);
@@ -27,11 +16,28 @@ int LookBackButtonState();
 void EnableMenuItem(int command, bool enabled);
 bool MenuItemEnabled(int command);
 
-// The bar sees pen and key messages before the main window's rules (like a child
-// window would): taps in its rows, and everything while one of its menus is open.
-// Returns true when it took the message; it then sends MsgMenuPopup, MsgCommand or
-// MsgHelp to the window itself.
-bool CommandBarTakesMessage(Window window, int message, uintptr_t wParam, intptr_t lParam);
+// What the bar asks of the reader once it has taken an event, in order.
+enum BarRequestKind {
+    BarMenuOpening,   // a menu is opening: run the enabling rules
+    BarCommandChosen, // a menu item or a button with a command identifier
+    BarHelpPressed,   // the help button
+    BarClosePressed,  // the close button
+};
+struct BarRequest {
+    int kind;
+    int command;
+};
+struct BarRequests {
+    static constexpr int Capacity = 4;
+    int count = 0;
+    BarRequest items[Capacity];
+};
+
+// The bar sees the pen and the keys before the reader's rules (as a child window would):
+// taps in its rows, and everything while one of its menus is open. True when it took the
+// event; what it asks for then is in *out. `phase` is a PenPhase, x and y window pixels.
+bool CommandBarTakesKey(bool down, int key, BarRequests* out);
+bool CommandBarTakesPen(int phase, int x, int y, BarRequests* out);
 
 // Parts of the bar that carry no command identifier, for CommandBarItemRect.
 enum BarPart {
@@ -58,7 +64,7 @@ void SetCommandBarNote(const char16_t* text);
 const char16_t* CommandBarNote();
 // The Menu key (a gamepad's Start): opens the File menu with its first item marked.
 // While a menu is open the key closes every menu instead.
-void OpenFileMenuByKey(Window window);
+void OpenFileMenuByKey(BarRequests* out);
 
 // Draws the bar (when shown) and any open menu over the window frame (RGB, rows top first).
 void DrawCommandBar(uint8_t* rgb, int width, int height);

@@ -1,5 +1,5 @@
-// Modal dialogs in the window. Only one is open at a time; it paints itself over the
-// frame and takes every event until it ends, apart from the main window's timer.
+// Dialogs in the window. Only one is open at a time; it paints itself over the frame and
+// takes every event the loop hands over until it ends, apart from the main window's timer.
 #include "reader/dialog.h"
 
 #include <algorithm>
@@ -7,11 +7,10 @@
 
 #include "state/engine_state.h"
 #include "platform/events.h"
-#include "platform/image_out.h"
 #include "platform/text.h"
-#include "render/snapshot.h"
+#include "platform/window.h"
+#include "reader/reader_state.h"
 #include "reader/resources.h"
-#include "reader/window_frame.h"
 
 constexpr int DialogBorder = 2;
 constexpr int CaptionHeight = 18;
@@ -133,8 +132,6 @@ static void KeepSelectionOnView(Dialog* dialog)
 
 // ---- Painting -------------------------------------------------------------------
 
-static const Dialog* paintedDialog = nullptr;
-
 static void PaintButton(const Frame& frame, const Rect& r, const std::u16string& text, bool isDefault, bool down)
 {
     FillRect(frame, r, FaceColour);
@@ -203,12 +200,11 @@ static void PaintList(const Frame& frame, const Dialog& dialog, const Rect& r)
     if (ListScrolls(dialog)) PaintScrollBar(frame, dialog);
 }
 
-static ButtonPress press;
-
-static void PaintDialog(uint8_t* rgb, int width, int height)
+void PaintDialog(uint8_t* rgb, int width, int height)
 {
-    if (!paintedDialog) return;
-    const Dialog& dialog = *paintedDialog;
+    if (!reader.dialog.open) return;
+    const Dialog& dialog = reader.dialog.dialog;
+    const ButtonPress& press = reader.dialog.press;
     Frame frame{rgb, width, height};
     Rect window = DialogWindowRect(dialog);
     DrawRaisedPanel(frame, window);
@@ -250,14 +246,9 @@ static void PaintDialog(uint8_t* rgb, int width, int height)
 
 // ---- Events ---------------------------------------------------------------------
 
-struct TapMemory {
-    int item = -1;
-    std::chrono::steady_clock::time_point when;
-};
-
-static void Command(Dialog* dialog, DialogProc proc, int id, int notification = 0)
+static void Command(int id, int notification = 0)
 {
-    proc(dialog, DlgCommand, static_cast<uintptr_t>((notification << 16) | (id & 0xFFFF)), 0);
+    reader.dialog.proc(&reader.dialog.dialog, DialogCommand, id, notification);
 }
 
 static int PartAt(const Dialog& dialog, int x, int y)
@@ -273,7 +264,7 @@ static int PartAt(const Dialog& dialog, int x, int y)
     return 0;
 }
 
-static void ListPenDown(Dialog* dialog, DialogProc proc, int x, int y, TapMemory* tap)
+static void ListPenDown(Dialog* dialog, int x, int y)
 {
     Rect inner = ListInner(*dialog);
     if (!RectContains(inner, x, y)) return;
@@ -287,27 +278,28 @@ static void ListPenDown(Dialog* dialog, DialogProc proc, int x, int y, TapMemory
     int item = dialog->listTop + (y - inner.top) / ListRowHeight;
     if (item >= count) return;
     auto now = std::chrono::steady_clock::now();
-    bool twice = tap->item == item &&
-                 now - tap->when < std::chrono::milliseconds(DoubleTapMs);
+    OpenDialogRecord& open = reader.dialog;
+    bool twice = open.tapItem == item && now - open.tapTime < std::chrono::milliseconds(DoubleTapMs);
     dialog->listSelection = item;
-    tap->item = twice ? -1 : item;
-    tap->when = now;
+    open.tapItem = twice ? -1 : item;
+    open.tapTime = now;
     const DialogControl* list = FindControl(*dialog, ControlList, -1);
-    if (twice && list) Command(dialog, proc, list->id, ListDoubleClick);
+    if (twice && list) Command(list->id, ListDoubleClick);
 }
 
-static void Pen(Dialog* dialog, DialogProc proc, const InputEvent& event, TapMemory* tap)
+static void Pen(const InputEvent& event)
 {
+    Dialog* dialog = &reader.dialog.dialog;
     int part = PartAt(*dialog, event.x, event.y);
     int phase = event.kind == InputPenDown ? PenPhaseDown : event.kind == InputPenMove ? PenPhaseMove : PenPhaseUp;
-    int pressed = TrackButtonPress(&press, phase, part);
-    if (phase == PenPhaseDown && part == 0) ListPenDown(dialog, proc, event.x, event.y, tap);
-    if (pressed != 0)
-        Command(dialog, proc, pressed == CaptionOkPart ? 1 : pressed == CaptionClosePart ? 2 : pressed);
+    int pressed = TrackButtonPress(&reader.dialog.press, phase, part);
+    if (phase == PenPhaseDown && part == 0) ListPenDown(dialog, event.x, event.y);
+    if (pressed != 0) Command(pressed == CaptionOkPart ? 1 : pressed == CaptionClosePart ? 2 : pressed);
 }
 
-static void Key(Dialog* dialog, DialogProc proc, int key)
+static void Key(int key)
 {
+    Dialog* dialog = &reader.dialog.dialog;
     int count = static_cast<int>(dialog->listItems.size());
     switch (key) {
     case KeyUp:
@@ -318,58 +310,60 @@ static void Key(Dialog* dialog, DialogProc proc, int key)
         break;
     case KeySpace:
     case KeyReturn:
-    case KeyAction: Command(dialog, proc, 1); break;
-    case KeyEscape: Command(dialog, proc, 2); break;
+    case KeyAction: Command(1); break;
+    case KeyEscape: Command(2); break;
     }
 }
 
-static void WriteShot(const std::string& file)
+void OpenDialog(const Dialog& dialog, DialogProc proc, DialogEnded ended)
 {
-    std::vector<uint8_t> rgb;
-    int w, h;
-    ComposeWindowFrame(&rgb, &w, &h);
-    WritePng(file, rgb.data(), w, h);
+    OpenDialogRecord& open = reader.dialog;
+    open = OpenDialogRecord{};
+    open.open = true;
+    open.dialog = dialog;
+    open.proc = proc;
+    open.ended = ended;
+    proc(&open.dialog, DialogOpened, 0, 0);
+    if (open.dialog.listSelection >= 0) KeepSelectionOnView(&open.dialog);
 }
 
-static void HandleEvent(Window owner, Dialog* dialog, DialogProc proc, const InputEvent& event, TapMemory* tap)
+bool DialogOpen() { return reader.dialog.open; }
+const Dialog* OpenDialogOnView() { return reader.dialog.open ? &reader.dialog.dialog : nullptr; }
+
+bool DialogTakesEvent(int kind) { return reader.dialog.open && kind != InputTimer; }
+
+// A handler that will not end on cancel still lets go; what follows the dialog runs once
+// it is off the frame.
+static void FinishDialog()
+{
+    OpenDialogRecord& open = reader.dialog;
+    if (!open.dialog.ended) EndDialog(&open.dialog, 2);
+    Dialog ended = open.dialog;
+    DialogEnded next = open.ended;
+    open.open = false;
+    MarkFrameChanged();
+    if (next) next(&ended);
+}
+
+void DialogEvent(const InputEvent& event)
 {
     switch (event.kind) {
-    case InputKeyDown: Key(dialog, proc, event.key); break;
+    case InputKeyDown: Key(event.key); break;
     case InputPenDown:
     case InputPenMove:
-    case InputPenUp: Pen(dialog, proc, event, tap); break;
-    case InputTimer: SendWindowMessage(owner, MsgTimer, event.command, 0); break;
-    case InputShot: WriteShot(event.file); break;
-    case InputBase: WriteBaseBmpPng(event.file); break;
+    case InputPenUp: Pen(event); break;
     case InputClose:
-        dialog->closeRequested = true;
-        Command(dialog, proc, 2);
-        break;
+        reader.dialog.dialog.closeRequested = true;
+        Command(2);
+        FinishDialog();
+        return;
     }
+    if (reader.dialog.dialog.ended) FinishDialog();
 }
 
-int RunModalDialog(Window owner, Dialog* dialog, DialogProc proc)
+void CancelDialog()
 {
-    const Dialog* outer = paintedDialog;
-    paintedDialog = dialog;
-    press = ButtonPress{};
-    SetDialogPainter(PaintDialog);
-    proc(dialog, DlgInit, 0, 0);
-    if (dialog->listSelection >= 0) KeepSelectionOnView(dialog);
-    TapMemory tap;
-    InputEvent event;
-    while (!dialog->ended) {
-        PresentWindowFrame();
-        if (!NextEvent(&event)) {
-            Command(dialog, proc, 2);
-            break;
-        }
-        HandleEvent(owner, dialog, proc, event, &tap);
-        if (dialog->closeRequested) break;
-    }
-    if (!dialog->ended) EndDialog(dialog, 2); // a handler that will not end on cancel still lets go
-    paintedDialog = outer;
-    SetDialogPainter(outer ? PaintDialog : nullptr);
-    InvalidateWindow(owner);
-    return dialog->result;
+    if (!reader.dialog.open) return;
+    Command(2);
+    FinishDialog();
 }

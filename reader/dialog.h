@@ -1,13 +1,15 @@
-// Modal dialogs drawn inside the window: a template laid out in dialog units, a handler
-// in the platform's style, and a nested loop over the front end's events.
+// Dialogs drawn inside the window: a template laid out in dialog units and a handler. A
+// dialog is a state of the reader's interface: while one is open it takes the events the
+// front end's loop hands over, one at a time, and nothing waits for it to close.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
 #include "reader/ui_paint.h"
+
+struct InputEvent;
 
 enum ControlKind {
     ControlButton,
@@ -25,10 +27,10 @@ struct DialogControl {
     int x, y, cx, cy; // dialog units
 };
 
-// Messages of a dialog handler.
-enum DialogMessage {
-    DlgInit = 0x110,    // the dialog opens
-    DlgCommand = 0x111, // wParam: control id in the low 16 bits, notification in the high 16
+// What a dialog handler is told.
+enum DialogEventKind {
+    DialogOpened,  // the dialog opens
+    DialogCommand, // a control (or the caption's OK 1, its close box and Escape 2) was worked
 };
 constexpr int ListDoubleClick = 2; // a list box's notification of a double tap
 constexpr int CaptionOkPart = -2;  // the OK button in the caption
@@ -42,14 +44,16 @@ struct Dialog {
     int focus = -1; // control with the keyboard focus
     bool ended = false;
     int result = 0;
-    bool closeRequested = false; // the window was closed while the dialog ran
+    bool closeRequested = false; // the window was closed while the dialog was open
     std::vector<std::u16string> listItems;
     int listSelection = -1;
     int listTop = 0; // first list item on view
+    int chosen = -1; // the list item the handler chose, or -1
     void* data = nullptr;
 };
 
-typedef bool (*DialogProc)(Dialog* dialog, int message, uintptr_t wParam, intptr_t lParam);
+// `control` and `notification` (ListDoubleClick, or 0) with DialogCommand.
+typedef void (*DialogProc)(Dialog* dialog, int kind, int control, int notification);
 
 // Dialog units in pixels, from the 9-point font's cell of 6 x 12 pixels.
 int DialogUnitsX(int units);
@@ -67,8 +71,20 @@ bool DialogPartRect(const Dialog& dialog, int id, Rect* rect);
 Rect DialogListItemRect(const Dialog& dialog, int row);
 int DialogListRows(const Dialog& dialog);
 
-// Opens the dialog over the owner window (DlgInit) and runs events until the handler ends
-// it. Up and Down move the list selection, Space and the action button send command 1,
-// Escape command 2; taps work the buttons, the list and the caption's OK and close parts.
-// Closing the window, or the end of the events, cancels (command 2), so it never hangs.
-int RunModalDialog(Window owner, Dialog* dialog, DialogProc proc);
+// What ends when a dialog has ended (its result set and its frame gone).
+typedef void (*DialogEnded)(Dialog* dialog);
+// Opens the dialog over the window (DialogOpened). Up and Down move the list selection,
+// Space and the action button send command 1, Escape command 2; taps work the buttons,
+// the list and the caption's OK and close parts. Closing the window, or the end of the
+// front end's input, cancels (command 2), so it never hangs. One dialog at a time.
+void OpenDialog(const Dialog& dialog, DialogProc proc, DialogEnded ended);
+bool DialogOpen();
+// The open dialog, or null.
+const Dialog* OpenDialogOnView();
+// Whether the open dialog takes this event (a timer's is the window's), and taking it.
+bool DialogTakesEvent(int kind);
+void DialogEvent(const InputEvent& event);
+// The front end's input has ended: the open dialog is cancelled.
+void CancelDialog();
+// Draws the open dialog over the frame.
+void PaintDialog(uint8_t* rgb, int width, int height);

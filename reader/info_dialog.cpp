@@ -24,27 +24,21 @@ void LoadInfoDialog(Dialog* dialog)
     };
 }
 
-bool InfoDialogProc(Dialog* dialog, int message, uintptr_t wParam, intptr_t lParam)
+void InfoDialogProc(Dialog* dialog, int kind, int control, int notification)
 {
-    if (message == DlgInit) {
+    if (kind == DialogOpened) {
         SetDialogItemText(dialog, InfoTitleControl, es.scenarioTitle);
         SetDialogItemText(dialog, InfoAuthorControl, es.scenarioAuthor);
         SetDialogItemText(dialog, InfoVersionControl, es.scenarioVersion);
         SetDialogFocus(dialog, 1);
-        return false;
+        return;
     }
-    if (message == DlgCommand && (wParam == 1 || wParam == 2)) {
-        EndDialog(dialog, 1);
-        return true;
-    }
-    return false;
+    if (notification == 0 && (control == 1 || control == 2)) EndDialog(dialog, 1);
 }
 
-void ShowInfoDialog(Window window)
+void OpenInfoDialog(DialogEnded ended)
 {
     Dialog dialog;
     LoadInfoDialog(&dialog);
-    RunModalDialog(window, &dialog, InfoDialogProc);
-    // Closing the window while the box was up still closes it, once the box is gone.
-    if (dialog.closeRequested) SendWindowMessage(window, MsgClose, 0, 0);
+    OpenDialog(dialog, InfoDialogProc, ended);
 }

@@ -1,32 +1,54 @@
-// The main window's message handler: every engine step starts here.
+// The reader's input: keys, the pen, the bar's commands and the timers, each turned into
+// the player's steps and the interface's own actions.
 #include "reader/input.h"
 
-#include "engine/choices.h"
-#include "engine/interpreter.h"
-#include "engine/page_history.h"
-#include "render/composition.h"
-#include "render/page_cursor.h"
-#include "scenario/compiled_file.h"
-#include "scenario/save_file.h"
-#include "reader/problem_report.h"
+#include "player/player.h"
 #include "reader/auto_read.h"
-#include "reader/screenshot.h"
-#include "reader/window_title.h"
 #include "reader/command_bar.h"
-#include "reader/display_setup.h"
+#include "reader/dialog.h"
 #include "reader/info_dialog.h"
+#include "reader/problem_report.h"
+#include "reader/reader_state.h"
+#include "reader/screenshot.h"
 #include "reader/window_frame.h"
+#include "reader/window_title.h"
+#include "render/page_cursor.h"
+#include "state/engine_state.h"
 
-// What the window does with a message nobody handles: a close request destroys it.
-static intptr_t DefaultHandling(Window window, int message, uintptr_t wParam, intptr_t lParam)
+// What every event ends with: auto-read kept going, the title in line with the story, and
+// the story's own problems (a picture that cannot be drawn, a label not found) shown.
+void FinishEvent()
 {
-    if (message == MsgClose) SendWindowMessage(window, MsgDestroy, 0, 0);
-    return 0;
+    KeepAutoReadGoing();
+    UpdateWindowTitle();
+    ShowStoryProblems();
+}
+
+// An event that opened a dialog finishes once the dialog has closed.
+static void FinishUnlessDialogOpened(bool dialogBefore)
+{
+    if (!dialogBefore && DialogOpen()) reader.dialog.eventFinishes = true;
+    else FinishEvent();
+}
+
+void ApplyStep(const StepRecord& step)
+{
+    if (step.redraw) MarkFrameChanged();
+    if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
+    else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
+    ShowProblems(step.problems);
+}
+
+template <typename Call> static void Play(Call call)
+{
+    StepRecord step;
+    call(&step);
+    ApplyStep(step);
 }
 
 void UpdateLookBackButton() { SetLookBackButtonState(es.lookBackMode == 1 ? 6 : 4); }
 
-static void ToggleCommandBar(Window window)
+static void ToggleCommandBar()
 {
     if (es.commandBarShown == 1) {
         es.topOffset = 0;
@@ -37,211 +59,122 @@ static void ToggleCommandBar(Window window)
         es.commandBarShown = 1;
         ShowCommandBar(true);
     }
-    InvalidateWindow(window);
+    MarkFrameChanged();
 }
 
-static void MoveChoice(Window window, int step)
+static void UpKey()
 {
-    int selected = es.selectedChoice + step;
-    if (selected < 0) selected = es.choiceCount - 1;
-    if (selected >= es.choiceCount) selected = 0;
-    es.selectedChoice = selected;
-    LayoutChoices(selected);
-    InvalidateWindow(window);
+    bool lookBack = !es.choiceMenuActive && es.pictureView != 1;
+    Play(StepBack);
+    if (lookBack) UpdateLookBackButton();
 }
 
-static void EnterLookBack(Window window)
+static void SpaceKey()
 {
-    es.lookBackMode = 1;
-    LookBackStep(window, LookBackEnter);
-}
-
-static void UpKey(Window window)
-{
-    if (es.choiceMenuActive) {
-        MoveChoice(window, -1);
-        return;
-    }
-    if (es.pictureView == 1) return;
-    if (es.lookBackMode == 0) EnterLookBack(window);
-    LookBackStep(window, LookBackBack);
-    UpdateLookBackButton();
-    InvalidateWindow(window);
-}
-
-// The picture alone, without the text or the cursor.
-static void EnterPictureView(Window window)
-{
-    es.pictureView = 1;
-    StopCursor(window);
-    CopyPictureToScreen();
-}
-
-// The page's text comes back over the picture (the page history notes where, so that
-// the page run again brings it back at the same stop).
-static void LeavePictureView(Window window)
-{
-    BringTextBack(window);
-    es.pictureView = 0;
-}
-
-void StoryStep(Window window)
-{
-    if (es.pictureView == 1) LeavePictureView(window);
-    int stop = RunScript(window);
-    es.lastStopCode = stop;
-    if (stop == StopPictureAlone) EnterPictureView(window);
-    if (stop == StopChoices) {
-        es.choiceMenuActive = 1;
-        LayoutChoices(es.selectedChoice);
-    }
-    InvalidateWindow(window);
-}
-
-static void DownKey(Window window)
-{
-    if (es.choiceMenuActive) {
-        MoveChoice(window, 1);
-    } else if (es.lookBackMode) {
-        LookBackStep(window, LookBackForward);
-        InvalidateWindow(window);
-    } else {
-        StoryStep(window);
-    }
-}
-
-static void SpaceKey(Window window)
-{
-    if (es.choiceMenuActive) {
-        es.choiceMenuActive = 0;
-        SelectChoice(window, es.selectedChoice);
-        SendKeyStroke(KeyDown);
-    } else if (es.pictureView == 1) {
-        LeavePictureView(window);
-        InvalidateWindow(window);
-        StartCursor(window, CursorKeepType);
-    } else if (es.lookBackMode == 0) {
-        EnterPictureView(window);
-        InvalidateWindow(window);
-    } else {
-        es.lookBackMode = 0;
-        LookBackStep(window, LookBackLeave);
-        UpdateLookBackButton();
-        InvalidateWindow(window);
-    }
+    bool leavesLookBack = !es.choiceMenuActive && es.pictureView != 1 && es.lookBackMode != 0;
+    Play(Action);
+    if (leavesLookBack) UpdateLookBackButton();
 }
 
 // A desktop's Enter reads on as Down does, and in a choice menu it chooses.
-static void ReturnKey(Window window)
+static void ReturnKey()
 {
-    if (es.choiceMenuActive) SpaceKey(window);
-    else DownKey(window);
+    if (es.choiceMenuActive) SpaceKey();
+    else Play(ReadOn);
 }
 
-static void MenuKey(Window window)
+static void RunBarRequests(const BarRequests& requests);
+
+static void MenuKey()
 {
-    if (!es.commandBarShown) ToggleCommandBar(window);
-    OpenFileMenuByKey(window);
+    if (!es.commandBarShown) ToggleCommandBar();
+    BarRequests requests;
+    OpenFileMenuByKey(&requests);
+    RunBarRequests(requests);
 }
 
-static void LookBackButton(Window window);
+static void LookBackButtonPressed()
+{
+    Play(LookBackButton);
+    UpdateLookBackButton();
+}
 
 // The keys a desktop keyboard or a gamepad adds to the handheld's.
-static bool DesktopKeyRules(Window window, int key)
+static void DesktopKeyRules(int key)
 {
     switch (key) {
-    case KeyReturn: ReturnKey(window); return true;
-    case KeyMenu: MenuKey(window); return true;
-    case KeyLookBack: LookBackButton(window); return true;
-    case KeyAutoRead: ToggleAutoRead(window); return true;
-    default: return false;
+    case KeyReturn: ReturnKey(); break;
+    case KeyMenu: MenuKey(); break;
+    case KeyLookBack: LookBackButtonPressed(); break;
+    case KeyAutoRead: ToggleAutoRead(); break;
+    default: break; // a key the player has no use for
     }
 }
 
-// False for keys the player has no use for; they go to default handling.
-static bool KeyRules(Window window, int key)
+static void KeyRules(int key)
 {
     switch (key) {
-    case KeyEscape: ToggleCommandBar(window); return true;
+    case KeyEscape: ToggleCommandBar(); break;
     case KeyLeft:
-    case KeyRight: return true;
-    case KeyUp: UpKey(window); return true;
-    case KeyDown: DownKey(window); return true;
+    case KeyRight: break;
+    case KeyUp: UpKey(); break;
+    case KeyDown: Play(ReadOn); break;
     case KeySpace:
-    case KeyAction: SpaceKey(window); return true;
-    default: return DesktopKeyRules(window, key);
+    case KeyAction: SpaceKey(); break;
+    default: DesktopKeyRules(key); break;
     }
 }
 
-static void LookBackButton(Window window)
+// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
+// screenshot, auto-read toggled) then sets its note again.
+static void ReaderActed(bool autoReadKey)
 {
-    if (es.pictureView == 1) {
-        // the button only shows released again
-    } else if (es.lookBackMode) {
-        es.lookBackMode = 0;
-        LookBackStep(window, LookBackLeave);
-        es.pictureView = 0;
-    } else if (!es.choiceMenuActive) {
-        EnterLookBack(window);
-        LookBackStep(window, LookBackBack);
-    }
-    UpdateLookBackButton();
-    InvalidateWindow(window);
+    if (!autoReadKey) StopAutoRead();
+    SetCommandBarNote(nullptr);
 }
 
-static void LoadCommand(Window window)
+static void LoadCommand()
 {
-    Problems problems;
-    bool loaded = LoadProgress(&problems);
-    ShowProblems(problems);
-    // A load that found no usable save file (none, damaged, or another story's) restored
-    // nothing: the page stays as it is, rather than replaying towards a position the newest
-    // page never reaches.
-    if (!loaded) return;
-    // The loaded page replaces whatever was on view, a choice menu included.
-    es.choiceMenuActive = 0;
-    es.lookBackMode = 0;
-    es.pictureView = 0;
-    es.selectedChoice = 0;
-    LookBackStep(window, LookBackLeave);
-    InvalidateWindow(window);
-    UpdateLookBackButton();
+    StepRecord step;
+    bool loaded = LoadFrom("", &step);
+    ApplyStep(step);
+    if (loaded) UpdateLookBackButton();
 }
-
-// Save and Load are greyed while a choice menu, the picture view or LookBack shows.
-static bool SaveLoadAllowed() { return !(es.choiceMenuActive || es.pictureView || es.lookBackMode); }
 
 // A greyed Save can still be sent by other ways (the headless driver's list). It then does
-// nothing: in LookBack scriptPos is the replayed page's, and at a choice the menu is not
-// saved, so either save would lose the reader's place.
-static void SaveCommand(Window window)
+// nothing; after a Save that worked the bar says so, as nothing else shows that the place was kept.
+static void SaveCommand()
 {
-    if (!SaveLoadAllowed()) return;
-    Problems problems;
-    // Nothing else shows that the place was kept; the handheld's screen stays the story's.
-    if (SaveProgress(&problems)) SetCommandBarNote(u"Saved");
-    ShowProblems(problems);
+    StepRecord step;
+    if (SaveTo("", &step)) SetCommandBarNote(u"Saved");
+    ShowProblems(step.problems);
 }
 
 bool CompileCommand()
 {
-    Problems problems;
-    bool compiled = CompileScenario(&problems);
-    ShowProblems(problems);
+    StepRecord step;
+    bool compiled = CompileStory(&step);
+    ShowProblems(step.problems);
     if (compiled) ShowMessageBox(u"Compiling Scneario has Done.", u"Compile Done");
     return compiled;
 }
 
-static bool CommandRules(Window window, int command)
+// Closing the window while the box was up still closes it, once the box is gone.
+static void InfoDialogEnded(Dialog* dialog)
+{
+    if (dialog->closeRequested) ReaderClose();
+}
+
+static void CommandRules(int command)
 {
     switch (command) {
-    case CmdEnd: SendWindowMessage(window, MsgClose, 0, 0); return true;
-    case CmdSave: SaveCommand(window); return true;
-    case CmdAbout: ShowInfoDialog(window); return true;
-    case CmdLoad: LoadCommand(window); return true;
-    case CmdLookBack: LookBackButton(window); return true;
-    case CmdCompile: CompileCommand(); return true;
-    default: return false;
+    case CmdEnd: ReaderClose(); break;
+    case CmdSave: SaveCommand(); break;
+    case CmdAbout: OpenInfoDialog(InfoDialogEnded); break;
+    case CmdLoad: LoadCommand(); break;
+    case CmdLookBack: LookBackButtonPressed(); break;
+    case CmdCompile: CompileCommand(); break;
+    default: break;
     }
 }
 
@@ -252,11 +185,70 @@ static void MenuEnabling()
     EnableMenuItem(CmdLoad, SaveLoadAllowed());
 }
 
-// The window point as a point of the logical drawing surface.
-static void PenPoint(intptr_t lParam, int* lx, int* ly)
+void ReaderMenuOpening()
 {
-    int x = static_cast<int>(static_cast<uint32_t>(lParam) & 0xFFFF);
-    int y = static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    SetCommandBarNote(nullptr); // a command sent without a press (a script's) is input too
+    MenuEnabling();
+    FinishEvent();
+}
+
+void ReaderCommand(int command)
+{
+    bool dialogBefore = DialogOpen();
+    SetCommandBarNote(nullptr);
+    CommandRules(command);
+    FinishUnlessDialogOpened(dialogBefore);
+}
+
+void ReaderHelp()
+{
+    bool dialogBefore = DialogOpen();
+    SetCommandBarNote(nullptr);
+    OpenInfoDialog(InfoDialogEnded);
+    FinishUnlessDialogOpened(dialogBefore);
+}
+
+static void RunBarRequests(const BarRequests& requests)
+{
+    for (int i = 0; i < requests.count; i++) {
+        const BarRequest& r = requests.items[i];
+        switch (r.kind) {
+        case BarMenuOpening: ReaderMenuOpening(); break;
+        case BarCommandChosen: ReaderCommand(r.command); break;
+        case BarHelpPressed: ReaderHelp(); break;
+        case BarClosePressed: ReaderClose(); break;
+        }
+    }
+}
+
+void ReaderKeyDown(int key)
+{
+    bool dialogBefore = DialogOpen();
+    ReaderActed(key == KeyAutoRead);
+    BarRequests requests;
+    // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
+    if (key == KeyScreenshot) TakeScreenshot();
+    else if (CommandBarTakesKey(true, key, &requests)) RunBarRequests(requests);
+    else KeyRules(key);
+    FinishUnlessDialogOpened(dialogBefore);
+}
+
+void ReaderKeyUp(int key)
+{
+    BarRequests requests;
+    CommandBarTakesKey(false, key, &requests);
+    FinishEvent();
+}
+
+void ReaderKeyStroke(int key)
+{
+    ReaderKeyDown(key);
+    ReaderKeyUp(key);
+}
+
+// The window point as a point of the logical drawing surface.
+static void PenPoint(int x, int y, int* lx, int* ly)
+{
     if (es.rotated) {
         *lx = y - es.topOffset;
         *ly = es.rotationPivot - x;
@@ -266,101 +258,54 @@ static void PenPoint(intptr_t lParam, int* lx, int* ly)
     }
 }
 
-// The choice box under the point, or -1.
-static int ChoiceHit(int lx, int ly)
-{
-    if (lx < es.textWindowX || lx >= es.textWindowX + es.textWindowWidth) return -1;
-    for (int i = 0; i < es.choiceCount && i < ChoiceSlots; ++i)
-        if (es.choiceBoxY[i] <= ly && ly < es.choiceBoxY[i + 1]) return i;
-    return -1;
-}
-
-// True when a choice box was hit (and is now selected).
-static bool SelectHitChoice(Window window, int lx, int ly)
-{
-    int hit = ChoiceHit(lx, ly);
-    if (hit < 0) return false;
-    es.selectedChoice = hit;
-    LayoutChoices(hit);
-    InvalidateWindow(window);
-    return true;
-}
-
-static void PenRules(Window window, int message, intptr_t lParam)
+// On a choice menu a box is marked as the pen goes down on it and chosen as it comes up;
+// elsewhere the upper half steps back and the lower half reads on, as the keys do.
+static void PenRules(int phase, int x, int y)
 {
     int lx, ly;
-    PenPoint(lParam, &lx, &ly);
+    PenPoint(x, y, &lx, &ly);
     if (es.choiceMenuActive) {
-        if (SelectHitChoice(window, lx, ly) && message == MsgPenUp) SendKeyStroke(KeySpace);
+        int hit = ChoiceAt(lx, ly);
+        if (hit < 0) return;
+        Play([hit](StepRecord* step) { MarkChoice(hit, step); });
+        if (phase == PenPhaseUp) {
+            ReaderActed(false);
+            SpaceKey();
+        }
         return;
     }
-    if (message == MsgPenDown) SendKeyStroke(ly < es.surfaceHeight / 2 ? KeyUp : KeyDown);
-}
-
-static void TimerRules(Window window, int id)
-{
-    if (id != AutoReadTimerId) BlinkCursor(window);
-    else if (AutoReadPauseEnded(window)) StoryStep(window);
-}
-
-// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
-// screenshot, auto-read toggled) then sets its note again.
-static void ReaderActed(Window window, int message, uintptr_t wParam)
-{
-    if (message != MsgKeyDown && message != MsgPenDown) return;
-    bool autoReadKey = message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyAutoRead;
-    if (!autoReadKey) StopAutoRead(window);
-    SetCommandBarNote(nullptr);
-}
-
-static bool IsInputMessage(int message)
-{
-    return message == MsgKeyDown || message == MsgKeyUp || message == MsgPenDown || message == MsgPenMove ||
-           message == MsgPenUp;
-}
-
-static intptr_t HandleMessage(Window window, int message, uintptr_t wParam, intptr_t lParam)
-{
-    ReaderActed(window, message, wParam);
-    // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
-    if (message == MsgKeyDown && static_cast<int>(wParam & 0xFFFF) == KeyScreenshot) {
-        TakeScreenshot(window);
-        return 0;
+    if (phase == PenPhaseDown) {
+        if (ly < es.surfaceHeight / 2) UpKey();
+        else Play(ReadOn);
     }
-    // The command bar sits over the window's top rows and sees input first, as a child would.
-    if (IsInputMessage(message) && CommandBarTakesMessage(window, message, wParam, lParam)) return 0;
-    // A command sent without a press (a script's) is input too.
-    if (message == MsgCommand || message == MsgMenuPopup || message == MsgHelp) SetCommandBarNote(nullptr);
-    switch (message) {
-    case MsgCreate: SetUpDisplay(window); return 0;
-    case MsgDestroy:
-        es.commandBar = 0;
-        PostQuitMessage(0);
-        return 0;
-    case MsgPaint: PresentWindowFrame(); return 0;
-    case MsgHelp: ShowInfoDialog(window); return 0;
-    case MsgKeyDown:
-        if (KeyRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
-        break;
-    case MsgCommand:
-        if (CommandRules(window, static_cast<int>(wParam & 0xFFFF))) return 0;
-        break;
-    case MsgTimer: TimerRules(window, static_cast<int>(wParam)); return 0;
-    case MsgMenuPopup: MenuEnabling(); return 0;
-    case MsgPenDown:
-    case MsgPenMove:
-    case MsgPenUp: PenRules(window, message, lParam); return 0;
-    }
-    return DefaultHandling(window, message, wParam, lParam);
 }
 
-intptr_t MainWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
+void ReaderPen(int phase, int x, int y)
 {
-    intptr_t result = HandleMessage(window, message, wParam, lParam);
-    KeepAutoReadGoing(window);
-    UpdateWindowTitle();
-    // The story's own problems (a picture that cannot be drawn, a label not found) are
-    // shown as soon as the message that met them is handled.
-    ShowStoryProblems();
-    return result;
+    bool dialogBefore = DialogOpen();
+    if (phase == PenPhaseDown) ReaderActed(false);
+    BarRequests requests;
+    if (CommandBarTakesPen(phase, x, y, &requests)) RunBarRequests(requests);
+    else PenRules(phase, x, y);
+    FinishUnlessDialogOpened(dialogBefore);
+}
+
+void ReaderTimer(int id)
+{
+    if (id != AutoReadTimerId) Play(BlinkTick);
+    else if (AutoReadPauseEnded()) Play(StoryStep);
+    FinishEvent();
+}
+
+void ReaderClose()
+{
+    es.commandBar = 0;
+    RequestQuit(0);
+    FinishEvent();
+}
+
+void ReaderRedraw()
+{
+    PresentWindowFrame();
+    FinishEvent();
 }

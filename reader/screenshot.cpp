@@ -58,7 +58,7 @@ bool SaveScreenshot(std::time_t when, std::string* path)
     return file && FinishFileNew(file, FileWrite(file, png.data(), png.size()), nameFor, MaxShotsPerSecond, path);
 }
 
-void TakeScreenshot(Window window)
+void TakeScreenshot()
 {
     std::string path;
     if (SaveScreenshot(std::time(nullptr), &path)) {

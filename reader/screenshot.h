@@ -14,4 +14,4 @@ std::string ScreenshotFolder();
 // written goes to *path. False when the folder or the file cannot be made.
 bool SaveScreenshot(std::time_t when, std::string* path);
 // The F12 key: saves one now and says how it went in the command bar.
-void TakeScreenshot(Window window);
+void TakeScreenshot();

@@ -7,11 +7,7 @@
 #include "platform/events.h"
 #include "render/snapshot.h"
 #include "reader/command_bar.h"
-
-static DialogPainter dialogPainter = nullptr;
-
-void SetDialogPainter(DialogPainter painter) { dialogPainter = painter; }
-bool DialogOnView() { return dialogPainter != nullptr; }
+#include "reader/dialog.h"
 
 void ComposeWindowFrame(std::vector<uint8_t>* rgb, int* width, int* height)
 {
@@ -30,7 +26,7 @@ void ComposeWindowFrame(std::vector<uint8_t>* rgb, int* width, int* height)
                 if (y + es.topOffset >= 0) std::memcpy(rgb->data() + (y + es.topOffset) * row, base.data() + y * row, row);
     }
     if (es.commandBarShown) DrawCommandBar(rgb->data(), w, h);
-    if (dialogPainter) dialogPainter(rgb->data(), w, h);
+    PaintDialog(rgb->data(), w, h);
 }
 
 void PresentWindowFrame()

@@ -3,18 +3,17 @@
 
 #include <string>
 
-#include "state/engine_state.h"
 #include "platform/codepage.h"
 #include "platform/window.h"
+#include "reader/reader_state.h"
+#include "state/engine_state.h"
 
 void UpdateWindowTitle()
 {
-    // Checked after every message: the code-page conversion runs only when %at changed it.
-    static std::u16string storyTitle;
-    static std::string title = "Tavolin";
-    if (storyTitle != es.scenarioTitle) {
-        storyTitle = es.scenarioTitle;
-        title = storyTitle.empty() ? "Tavolin" : Utf16ToUtf8(es.scenarioTitle) + " - Tavolin";
+    // Checked after every event: the code-page conversion runs only when %at changed it.
+    if (reader.storyTitle != es.scenarioTitle) {
+        reader.storyTitle = es.scenarioTitle;
+        reader.title = reader.storyTitle.empty() ? "Tavolin" : Utf16ToUtf8(es.scenarioTitle) + " - Tavolin";
     }
-    if (title != WindowTitle()) SetWindowTitle(title);
+    if (reader.title != WindowTitle()) SetWindowTitle(reader.title);
 }

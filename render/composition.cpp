@@ -245,7 +245,7 @@ static void InkPoints(int x0, int y0, int x1, int y1, int level, const Rgb& colo
         }
 }
 
-void ApplyTextMask(Window window, int left, int top, int right, int bottom)
+void ApplyTextMask(int left, int top, int right, int bottom)
 {
     if (es.baseBits && es.textBits) {
         int level = es.lookBackMode ? es.greyLookBackText : es.greyText;
@@ -258,5 +258,6 @@ void ApplyTextMask(Window window, int left, int top, int right, int bottom)
             else InkPoints(x0, y0, x1, y1, level, colour);
         }
     }
-    InvalidateWindowRect(window, left, top, right, bottom + es.topOffset);
+    // The window shows the bar's rows above baseBmp; a rectangle that is empty there shows no change.
+    if (right > left && bottom + es.topOffset > top) es.screenChanged = 1;
 }

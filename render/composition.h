@@ -10,4 +10,4 @@ void FillLookBackBackground();
 // Rebuilds baseBmp's picture layer for the current LookBack and display mode.
 void ComposeScreen();
 // Paints the text colour at every ink pixel of textBmp in [left, right) x [top, bottom).
-void ApplyTextMask(Window window, int left, int top, int right, int bottom);
+void ApplyTextMask(int left, int top, int right, int bottom);

@@ -2,6 +2,9 @@
 // and the page cursor, which must agree pixel for pixel).
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "state/engine_state.h"
 
 // c' = low + ((high - low) * c) / 256, the division truncating toward zero, clamped to 0..255.

@@ -83,37 +83,37 @@ void CursorScreenCell(int* left, int* top, int* right, int* bottom)
     *bottom = *top + 8;
 }
 
-void DrawCursor(Window window, int type, int frame)
+void DrawCursor(int type, int frame)
 {
     if (es.baseBits) {
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 8; ++j)
                 PutCursorPixel(es.cursorX + j, es.cursorY + i, CursorGlyphPixel(type, frame, i, j) != 0);
     }
-    int left, top, right, bottom;
-    CursorScreenCell(&left, &top, &right, &bottom);
-    InvalidateWindowRect(window, left, top, right, bottom);
+    es.screenChanged = 1;
 }
 
-void BlinkCursor(Window window)
+void BlinkCursor()
 {
     es.cursorPhase = es.cursorPhase == 0 ? 1 : 0;
-    DrawCursor(window, es.cursorType, es.cursorPhase);
+    DrawCursor(es.cursorType, es.cursorPhase);
 }
 
-void StartCursor(Window window, int type)
+void StartCursor(int type)
 {
     if (type != CursorKeepType)
         es.cursorType = type;
     else
         type = es.cursorType;
     es.cursorPhase = 0;
-    DrawCursor(window, type, 0);
-    StartWindowTimer(window, CursorTimerId, CursorPeriodMs);
+    DrawCursor(type, 0);
+    es.cursorBlinking = 1;
+    es.cursorBlinkRestarted = 1;
 }
 
-void StopCursor(Window window)
+void StopCursor()
 {
-    StopWindowTimer(window, CursorTimerId);
-    DrawCursor(window, 0, 0);
+    es.cursorBlinking = 0;
+    es.cursorBlinkRestarted = 1;
+    DrawCursor(0, 0);
 }

@@ -7,10 +7,10 @@ constexpr int CursorTimerId = 1000;
 constexpr int CursorPeriodMs = 500;
 constexpr int CursorKeepType = 4; // StartCursor: keep cursorType
 
-void DrawCursor(Window window, int type, int frame);
-void BlinkCursor(Window window);
-void StartCursor(Window window, int type);
-void StopCursor(Window window);
+void DrawCursor(int type, int frame);
+void BlinkCursor();
+void StartCursor(int type);
+void StopCursor();
 
 // Ink (1) or not (0) of glyph (type, frame) at row, column; types outside 0..3 are blank.
 int CursorGlyphPixel(int type, int frame, int row, int column);

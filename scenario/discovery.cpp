@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/chooser.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/window.h"
 
 static std::string scenarioArgument;
 
@@ -101,17 +99,6 @@ static void FreeFoundNames()
     es.foundNames = nullptr;
 }
 
-// Picks one of the listed names: the only one, or the chooser's choice.
-static void PickFoundName(Window window, int count)
-{
-    if (count == 1) {
-        SetScenarioName(es.foundNames[0]);
-        return;
-    }
-    std::vector<std::u16string> names(es.foundNames, es.foundNames + count);
-    int chosen = ChooseScenario(window, names);
-    if (chosen >= 0 && chosen < count) SetScenarioName(names[chosen]);
-}
 
 bool IsScenarioFileName(const std::string& path) { return HasScenarioSuffix(Utf8ToUtf16(path)); }
 
@@ -180,9 +167,10 @@ static int Unreachable(Problems* problems, const std::string& where, const std::
     return 0;
 }
 
-int FindScenarios(Window window, Problems* problems)
+int FindScenarios(Problems* problems, std::vector<std::u16string>* choices)
 {
     es.scenarioName[0] = 0;
+    choices->clear();
     const char* tooLong = "the path is too long for the player";
     if (IsScenarioFileArgument()) return ChooseNamedFile() ? 1 : Unreachable(problems, scenarioArgument, tooLong);
     std::string folder = scenarioArgument.empty() ? ExecutableFolder() : scenarioArgument;
@@ -199,13 +187,16 @@ int FindScenarios(Window window, Problems* problems)
         FreeFoundNames();
         return 0;
     }
-    PickFoundName(window, count);
+    if (count == 1) SetScenarioName(es.foundNames[0]);
+    else choices->assign(es.foundNames, es.foundNames + count);
     FreeFoundNames();
-    if (es.scenarioName[0] == 0 && QuitPosted(nullptr)) return 0; // the window was closed: nothing to say
-    if (es.scenarioName[0] == 0) {
-        AddProblem(problems, {u"No scenario file exists", u"Error", Utf16ToUtf8(es.programDir), 0,
-                              "no story was chosen", ""});
-        return 0;
-    }
-    return 1;
+    return count == 1 ? 1 : FoundSeveral;
+}
+
+int ChooseFoundScenario(const std::vector<std::u16string>& choices, int chosen, Problems* problems)
+{
+    if (chosen >= 0 && chosen < static_cast<int>(choices.size())) SetScenarioName(choices[chosen]);
+    if (es.scenarioName[0] != 0) return 1;
+    AddProblem(problems, {u"No scenario file exists", u"Error", Utf16ToUtf8(es.programDir), 0, "no story was chosen", ""});
+    return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "state/engine_state.h"
 #include "state/problem.h"
@@ -10,9 +11,14 @@
 // folder of the running executable. Set by the shell before FindScenarios.
 void SetScenarioArgument(const std::string& path);
 
-// Sets programDir, scenarioName and isCompiled and returns 1 when a scenario was
-// chosen; returns 0 when none was, with the problem to tell the user where there is one.
-int FindScenarios(Window window, Problems* problems);
+// Sets programDir, scenarioName and isCompiled and returns 1 when a scenario was found;
+// returns 0 when none was, with the problem to tell the user where there is one; returns
+// FoundSeveral, with their names in *choices, when the reader is to choose one.
+constexpr int FoundSeveral = 2;
+int FindScenarios(Problems* problems, std::vector<std::u16string>* choices);
+// The reader's choice among FindScenarios' names (-1: none): 1 when it names a scenario,
+// else 0 with the problem to tell.
+int ChooseFoundScenario(const std::vector<std::u16string>& choices, int chosen, Problems* problems);
 
 // Whether a file name ends as a scenario's does (.tvs or .tvc, in either case).
 bool IsScenarioFileName(const std::string& path);

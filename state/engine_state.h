@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/surface.h"
-#include "platform/window.h"
 
 // Capacities of the tables below.
 constexpr int ChoiceSlots = 10;          // choices and variables 0..9
@@ -56,7 +55,6 @@ struct PageStart {
 struct EngineState {
     // Platform handles and geometry.
     int instance = 0;                 // the program's instance (resources are compiled in; kept for form)
-    Window mainWindow = nullptr;      // the main window
     int commandBar = 0;               // the command bar: non-zero once created
     int commandBarShown = 1;          // flag: the command bar is visible
     int topOffset = 0;                // window row where baseBmp starts: the bar's height, or 0 while hidden
@@ -154,6 +152,11 @@ struct EngineState {
     int cursorX = 0;     // top-left of the 8 x 8 glyph, surface pixels
     int cursorY = 0;
     int cursorPhase = 0; // blink frame last drawn, 0 or 1
+    int cursorBlinking = 0;       // flag: the cursor blinks (the front end runs its timer)
+    int cursorBlinkRestarted = 0; // flag: the blink was started or stopped since the player last reported it
+
+    // What the front end must show anew, set by drawing and cleared by the player's report.
+    int screenChanged = 0; // flag: baseBmp (or the choice menu on it) changed since the last frame
 
     // Scenario files and pictures.
     char16_t programDir[PathUnits] = {};      // folder of the scenario files, ending with a separator

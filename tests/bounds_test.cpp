@@ -382,17 +382,14 @@ TEST_F(Bounds, CompiledPictureClaimingHugeDimensionsDrawsWithinItsRecord)
 // ---------------------------------------------------------------------------------
 // Save files
 
-int windowToken;
-Window TestWindow() { return reinterpret_cast<Window>(&windowToken); }
 
 // The demo story started in-process from a copy in `folder`, a few pages in.
 void StartDemo(const std::string& folder)
 {
     CopyDemoStory(folder);
-    StartStoryInProcess(folder + "demo.tvs", TestWindow());
+    StartStoryInProcess(folder + "demo.tvs");
     for (int i = 0; i < 3; ++i) {
-        SendWindowMessage(TestWindow(), MsgKeyDown, KeyDown, 1);
-        SendWindowMessage(TestWindow(), MsgKeyUp, KeyDown, 0);
+        ReaderKeyStroke(KeyDown);
     }
 }
 
@@ -449,7 +446,7 @@ TEST_F(Bounds, SaveFileClaimingAHugeHistoryStoresNothingOutsideTheTables)
         WriteString(folder + "demo.sav", bytes);
         auto load = [&] {
             ClearShownMessages();
-            SendWindowMessage(TestWindow(), MsgCommand, CmdLoad, 0);
+            ReaderCommand(CmdLoad);
             // Each claim is refused whole, with the Load box, once its end has been read.
             return ShownMessages().size() == 1 && ShownMessages()[0].caption == "Load";
         };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
 #include "engine/interpreter.h"
 #include "engine/story_problems.h"
 #include "reader/problem_report.h"
@@ -162,7 +163,7 @@ TEST(Interpreter, StateCommandsInPlay)
     for (const CommandCase& c : StateCommands()) {
         SCOPED_TRACE(c.line);
         PresetForCommands(c.line);
-        EXPECT_EQ(RunScript(nullptr), StopWait);
+        EXPECT_EQ(RunScript(), StopWait);
         EXPECT_EQ(es.scriptPos, es.scriptLength);
         c.expect();
     }
@@ -176,7 +177,7 @@ TEST(Interpreter, StateCommandsAreSkippedWhileReplaying)
         es.lookBackMode = 1;
         es.replaying = 1;
         std::vector<int> before = StateDigest();
-        EXPECT_EQ(RunScript(nullptr), StopWait);
+        EXPECT_EQ(RunScript(), StopWait);
         EXPECT_EQ(es.scriptPos, es.scriptLength);
         // %d alone is followed: a page looked back at is laid out in the windows it was shown in.
         if (c.line[1] == 'd') c.expect();
@@ -187,7 +188,7 @@ TEST(Interpreter, StateCommandsAreSkippedWhileReplaying)
 TEST(Interpreter, TextsAreCutToTheirFields)
 {
     StartScript("%at " + std::string(300, 'x') + "\r\n%s4 " + std::string(400, 'y') + ",lbl\r\n%w\r\n");
-    EXPECT_EQ(RunScript(nullptr), StopWait);
+    EXPECT_EQ(RunScript(), StopWait);
     EXPECT_EQ(Text(es.scenarioTitle), std::u16string(127, u'x'));
     EXPECT_EQ(Text(es.choiceText[4]), std::u16string(255, u'y'));
     EXPECT_EQ(Text(es.choiceLabel[4]), u"lbl");
@@ -202,7 +203,7 @@ TEST(Interpreter, FontHeightRunsInPlayAndReplay)
             SCOPED_TRACE(c.line);
             StartScript(std::string(c.line) + "\r\n%w\r\n");
             es.lookBackMode = es.replaying = replaying;
-            EXPECT_EQ(RunScript(nullptr), StopWait);
+            EXPECT_EQ(RunScript(), StopWait);
             EXPECT_EQ(es.fontHeight, c.height);
         }
     }
@@ -214,7 +215,7 @@ TEST(Interpreter, EmptyLineAdvancesTextInPlayAndReplay)
         StartScript("\r\n\r\n%w\r\n");
         es.lookBackMode = es.replaying = replaying;
         es.fontHeight = 14;
-        EXPECT_EQ(RunScript(nullptr), StopWait);
+        EXPECT_EQ(RunScript(), StopWait);
         EXPECT_EQ(es.textY, 30);
     }
 }
@@ -244,7 +245,7 @@ TEST(Interpreter, StopCodesInPlay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         StartScript(c.script);
-        EXPECT_EQ(RunScript(nullptr), c.code);
+        EXPECT_EQ(RunScript(), c.code);
         EXPECT_EQ(es.scriptPos, c.posAfter);
     }
 }
@@ -254,18 +255,18 @@ TEST(Interpreter, EndOfPageAndChoicesSetTheirFlags)
     StartScript("%n\r\n%js2\r\n");
     es.recordPending = 0; // as if the page start had been recorded
     es.clearPending = 0;
-    EXPECT_EQ(RunScript(nullptr), StopPageEnd);
+    EXPECT_EQ(RunScript(), StopPageEnd);
     EXPECT_EQ(es.clearPending, 1);
     EXPECT_EQ(es.recordPending, 1);
 
     es.recordPending = 0;
     es.selectedChoice = 5;
-    TakeInvalidation(nullptr);
-    EXPECT_EQ(RunScript(nullptr), StopChoices);
+    TakeScreenChanged();
+    EXPECT_EQ(RunScript(), StopChoices);
     EXPECT_EQ(es.clearPending, 0); // cleared at the start of the run, not set again
     EXPECT_EQ(es.choiceCount, 3);
     EXPECT_EQ(es.selectedChoice, 0);
-    EXPECT_TRUE(TakeInvalidation(nullptr));
+    EXPECT_TRUE(TakeScreenChanged());
 }
 
 TEST(Interpreter, ReplayEndsPagesWithoutChangingPlayState)
@@ -274,15 +275,15 @@ TEST(Interpreter, ReplayEndsPagesWithoutChangingPlayState)
     es.recordPending = 0;
     es.lookBackMode = es.replaying = 1;
     es.choiceCount = 7;
-    EXPECT_EQ(RunScript(nullptr), StopWait); // %g skipped, %w still stops
+    EXPECT_EQ(RunScript(), StopWait); // %g skipped, %w still stops
     EXPECT_EQ(es.currentGraphicSet, 0);
-    EXPECT_EQ(RunScript(nullptr), StopPageEnd); // %n
+    EXPECT_EQ(RunScript(), StopPageEnd); // %n
     EXPECT_EQ(es.recordPending, 0);
     EXPECT_EQ(es.clearPending, 1);
-    EXPECT_EQ(RunScript(nullptr), StopPageEnd); // %js ends the replayed page
+    EXPECT_EQ(RunScript(), StopPageEnd); // %js ends the replayed page
     EXPECT_EQ(es.clearPending, 1);
     EXPECT_EQ(es.choiceCount, 7);
-    EXPECT_EQ(RunScript(nullptr), StopRestarted); // %z runs in replay too
+    EXPECT_EQ(RunScript(), StopRestarted); // %z runs in replay too
     EXPECT_EQ(es.scriptPos, 0);
 }
 
@@ -290,13 +291,13 @@ TEST(Interpreter, JumpsRunInPlayAndReplay)
 {
     const char* script = "%v1 abc\r\n%jv1\r\n%z\r\n%tabc\r\n%jtxyz\r\n%z\r\n%txyz\r\n%w\r\n";
     StartScript(script);
-    EXPECT_EQ(RunScript(nullptr), StopWait);
+    EXPECT_EQ(RunScript(), StopWait);
     EXPECT_EQ(es.scriptPos, es.scriptLength);
     // In replay %v is skipped: the variable keeps the label it had.
     StartScript(script);
     std::memcpy(es.variableLabel[1], u"xyz", sizeof(u"xyz"));
     es.lookBackMode = es.replaying = 1;
-    EXPECT_EQ(RunScript(nullptr), StopWait);
+    EXPECT_EQ(RunScript(), StopWait);
     EXPECT_EQ(es.scriptPos, es.scriptLength);
 }
 
@@ -326,7 +327,7 @@ TEST(Interpreter, UnknownLabelStopsTheRun)
 {
     // "%tAB" at the end is not the label ABC; the search must not look past the bytes.
     StartScript("%jtABC\r\n%z\r\n%tAB");
-    EXPECT_EQ(RunScript(nullptr), StopWait);
+    EXPECT_EQ(RunScript(), StopWait);
     EXPECT_EQ(es.scriptPos, es.scriptLength);
     Problems found = TakeStoryProblems();
     ASSERT_EQ(found.size(), 1u);
@@ -337,7 +338,7 @@ TEST(Interpreter, UnknownLabelStopsTheRun)
     EXPECT_EQ(Shown()[0].text, "Label not found: ABC");
     EXPECT_EQ(Shown()[0].caption, "Script Error");
     // The run after it finds the story over, without another message.
-    EXPECT_EQ(RunScript(nullptr), StopWait);
+    EXPECT_EQ(RunScript(), StopWait);
     EXPECT_EQ(Shown().size(), 1u);
 
     // A choice with no label set jumps to three spaces.
@@ -354,7 +355,7 @@ TEST(Interpreter, EndlessJumpingIsStopped)
         SCOPED_TRACE(script);
         StartScript(script);
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(RunScript(nullptr), StopWait);
+        EXPECT_EQ(RunScript(), StopWait);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(es.scriptPos, es.scriptLength);
         ASSERT_EQ(Shown().size(), 1u);
@@ -418,7 +419,7 @@ TEST(Interpreter, ResetScriptResetsPositionChoicesAndHistoryOnly)
 TEST(Interpreter, ZResetsAndStopsAtTheStart)
 {
     StartScript("%s0 go,abc\r\n%z\r\n");
-    EXPECT_EQ(RunScript(nullptr), StopRestarted);
+    EXPECT_EQ(RunScript(), StopRestarted);
     EXPECT_EQ(es.scriptPos, 0);
     EXPECT_EQ(Text(es.choiceText[0]), u"");
     EXPECT_EQ(es.clearPending, 1);
@@ -440,7 +441,7 @@ TEST(Interpreter, MalformedScriptsAlwaysStop)
         StartScript(script);
         for (int run = 0; run < 20; ++run) {
             es.lookBackMode = es.replaying = static_cast<int>(random() % 2);
-            int code = RunScript(nullptr);
+            int code = RunScript();
             ASSERT_GE(code, 0);
             ASSERT_LE(code, 4);
             ASSERT_GE(es.scriptPos, 0);
@@ -464,7 +465,7 @@ TEST(Interpreter, DemoStoryWalkthrough)
     std::vector<int> codes;
     std::u16string offered;
     for (int step = 0; step < 11; ++step) {
-        int code = RunScript(nullptr);
+        int code = RunScript();
         codes.push_back(code);
         if (code != StopChoices) continue;
         offered = Text(es.choiceText[1]);

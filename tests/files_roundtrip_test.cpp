@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
+#include "reader/reader_loop.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -184,11 +185,6 @@ TEST_F(CompiledDemo, DrawsTheSamePicturesAsItsTextForm)
     }
 }
 
-Window TestWindow()
-{
-    static int token;
-    return reinterpret_cast<Window>(&token);
-}
 
 // Starts the player on `path`, as the program does, on a 240 x 320 colour screen.
 void StartPlayer(const std::string& path)
@@ -196,21 +192,18 @@ void StartPlayer(const std::string& path)
     InitEngineState();
     SetDeviceScreen(240, 320, 24);
     SetScenarioArgument(path);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
-    SendWindowMessage(TestWindow(), MsgCreate, 0, 0);
+    StartReader();
 }
 
 void Press(int key)
 {
-    SendWindowMessage(TestWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 0);
-    SendWindowMessage(TestWindow(), MsgKeyUp, static_cast<uintptr_t>(key), 0);
+    ReaderKeyStroke(key);
 }
 
 // One step of reading: Down, or Space to take the selected choice of a menu.
 void Step() { Press(es.choiceMenuActive ? KeySpace : KeyDown); }
 
-void Command(int command) { SendWindowMessage(TestWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+void Command(int command) { ReaderCommand(command); }
 
 // What the reader sees and what play goes on from.
 struct Page {

@@ -166,7 +166,7 @@ TEST_F(SaveFile, RoundTripRestoresTheState)
     es.historyPos[2] = 0;
     es.historyFont[2] = 0;
     es.savedPos = 0;
-    ASSERT_TRUE(LoadProgressShown(nullptr));
+    ASSERT_TRUE(LoadProgressShown());
 
     EXPECT_EQ(es.savedPos, 33);
     EXPECT_EQ(es.currentGraphicSet, 42);
@@ -206,7 +206,7 @@ TEST_F(SaveFile, MissingSaveShowsNoSaveDataAndChangesNothing)
 {
     es.currentGraphicSet = 7;
     es.clearPending = 0;
-    EXPECT_FALSE(LoadProgressShown(nullptr));
+    EXPECT_FALSE(LoadProgressShown());
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");
     EXPECT_EQ(ShownMessages()[0].text, path);
@@ -224,7 +224,7 @@ TEST_F(SaveFile, UnknownRecordsAreSkipped)
     size_t end = saved.find(u"*%");
     WriteSave(u"x:123%" + saved.substr(0, end) + u"s:05,ok!,50%off%" + saved.substr(end));
     es.savedPos = 5;
-    ASSERT_TRUE(LoadProgressShown(nullptr));
+    ASSERT_TRUE(LoadProgressShown());
     EXPECT_EQ(es.savedPos, 33);
     EXPECT_EQ(es.historyLength, 2);
     EXPECT_EQ(es.historyPos[2], 16);
@@ -273,7 +273,7 @@ TEST_F(SaveFile, AnUnusableSaveKeepsThePlaceAndSaysWhy)
         es.historyLength = 2;
         es.clearPending = 0;
         es.choiceText[3][0] = 0;
-        EXPECT_FALSE(LoadProgressShown(nullptr));
+        EXPECT_FALSE(LoadProgressShown());
         ASSERT_EQ(ShownMessages().size(), 1u);
         EXPECT_EQ(ShownMessages()[0].caption, "Load");
         EXPECT_EQ(ShownMessages()[0].text,
@@ -287,7 +287,7 @@ TEST_F(SaveFile, AnUnusableSaveKeepsThePlaceAndSaysWhy)
     // Without its name, a save of this story loads as saves always did.
     WriteSave(withoutName);
     ClearShownMessages();
-    EXPECT_TRUE(LoadProgressShown(nullptr));
+    EXPECT_TRUE(LoadProgressShown());
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_EQ(es.savedPos, 33);
 }

@@ -98,8 +98,8 @@ TEST(Choices, SelectingRecordsThePageAtTheLabel)
     ASSERT_EQ(es.historyLength, 2);
     es.selectedChoice = 1;
     es.choiceMenuActive = 0;
-    TakeInvalidation(nullptr);
-    SelectChoice(nullptr, 1);
+    TakeScreenChanged();
+    SelectChoice(1);
     // The page before ended without %n, and still the label's page is a new one.
     EXPECT_EQ(History(), std::vector<int>({0, At(story, "Ask"), After(story, "%tBBB")}));
     EXPECT_EQ(es.scriptPos, After(story, "%tBBB"));
@@ -107,7 +107,7 @@ TEST(Choices, SelectingRecordsThePageAtTheLabel)
     EXPECT_EQ(es.textY, 0);
     EXPECT_FALSE(MaskHasInk());
     EXPECT_FALSE(BoxTopAt(0, es.choiceBoxY[0])); // the boxes are gone
-    EXPECT_TRUE(TakeInvalidation(nullptr));
+    EXPECT_TRUE(TakeScreenChanged());
 
     EXPECT_EQ(Play(), StopWait);
     EXPECT_EQ(es.historyLength, 3);
@@ -117,7 +117,7 @@ TEST(Choices, SelectingRecordsThePageAtTheLabel)
     EnterLookBack();
     EXPECT_EQ(es.lookBackIndex, 2);
     EXPECT_EQ(es.scriptPos, At(story, "%tAAA"));
-    LookBackStep(nullptr, LookBackForward);
+    LookBackStep(LookBackForward);
     EXPECT_EQ(es.scriptPos, At(story, "and on"));
     LeaveLookBack();
     EXPECT_EQ(es.historyLength, 3);

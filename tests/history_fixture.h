@@ -82,10 +82,10 @@ inline int Play()
 {
     if (es.pictureView) {
         ComposeScreen();
-        ApplyTextMask(nullptr, 0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
+        ApplyTextMask(0, 0, es.surfaceWidth - 1, es.surfaceHeight - 1);
         es.pictureView = 0;
     }
-    int code = RunScript(nullptr);
+    int code = RunScript();
     es.lastStopCode = code;
     if (code == StopPictureAlone) {
         es.pictureView = 1;
@@ -108,21 +108,21 @@ inline int Choose(int index)
 {
     es.selectedChoice = index;
     es.choiceMenuActive = 0;
-    SelectChoice(nullptr, index);
+    SelectChoice(index);
     return Play();
 }
 
 inline void EnterLookBack()
 {
     es.lookBackMode = 1;
-    LookBackStep(nullptr, LookBackEnter);
-    LookBackStep(nullptr, LookBackBack);
+    LookBackStep(LookBackEnter);
+    LookBackStep(LookBackBack);
 }
 
 inline void LeaveLookBack()
 {
     es.lookBackMode = 0;
-    LookBackStep(nullptr, LookBackLeave);
+    LookBackStep(LookBackLeave);
 }
 
 inline std::vector<uint8_t> BaseFrame()

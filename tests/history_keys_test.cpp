@@ -1,7 +1,8 @@
-// Choice menus and LookBack driven through the main window's handler, as the reader
+// Choice menus and LookBack driven through the reader's input, as the reader
 // meets them: keys move the mark over the real boxes, Space selects, Up and Space go
 // into LookBack and out again.
 #include "history_fixture.h"
+#include "platform/window.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
 
@@ -9,24 +10,16 @@ using namespace history_test;
 
 namespace {
 
-Window TestWindow()
-{
-    static int token;
-    return reinterpret_cast<Window>(&token);
-}
-
 void StartPlayer(const std::vector<std::string>& story)
 {
     MakePlayer();
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
     es.commandBar = 1;
     SetLookBackButtonState(4);
     LoadStory(story);
 }
 
-void Key(int key) { MainWindowProc(TestWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1); }
-void Command(int id) { MainWindowProc(TestWindow(), MsgCommand, static_cast<uintptr_t>(id), 0); }
+void Key(int key) { ReaderKeyDown(key); }
+void Command(int id) { ReaderCommand(id); }
 
 bool Dotted(int box) { return ScreenLevel(2, es.choiceBoxY[box] + 2) == 0; }
 

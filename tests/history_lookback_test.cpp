@@ -52,7 +52,7 @@ TEST(LookBack, StepsBackAndForthWithinTheRecordedPages)
         {LookBackForward, 4, stood, 12},
     };
     for (const Case& c : steps) {
-        if (c.kind >= 0) LookBackStep(nullptr, c.kind);
+        if (c.kind >= 0) LookBackStep(c.kind);
         SCOPED_TRACE(c.page);
         EXPECT_EQ(es.lookBackIndex, c.page);
         EXPECT_EQ(es.scriptPos, c.endPos);
@@ -119,7 +119,7 @@ TEST(LookBack, FontHeightsComeFromTheHistoryAndThePagesOwnLines)
     EXPECT_EQ(es.lookBackIndex, 2);
     EXPECT_EQ(es.textY, 16 + 10);
     EXPECT_EQ(es.fontHeight, 10);
-    LookBackStep(nullptr, LookBackBack);
+    LookBackStep(LookBackBack);
     EXPECT_EQ(es.textY, 16);
     EXPECT_EQ(es.fontHeight, 16);
     LeaveLookBack();
@@ -141,7 +141,7 @@ TEST(LookBack, JumpThroughAVariableFollowsItsCurrentLabel)
     ASSERT_EQ(es.historyLength, 4);
     EXPECT_EQ(es.historyPos[2], At(story, "%jv0"));
     EnterLookBack(); // page 3
-    LookBackStep(nullptr, LookBackBack); // page 2 now jumps to BBB
+    LookBackStep(LookBackBack); // page 2 now jumps to BBB
     EXPECT_EQ(es.lookBackIndex, 2);
     EXPECT_EQ(es.scriptPos, At(story, "%v0 BBB"));
 }
@@ -209,7 +209,7 @@ TEST(LookBack, LeavingRestoresScreenAndHistoryAtEveryStop)
             EnterLookBack();
             for (int kind : {LookBackForward, LookBackBack, LookBackBack, LookBackForward, LookBackForward,
                              LookBackForward})
-                LookBackStep(nullptr, kind);
+                LookBackStep(kind);
             LeaveLookBack();
             lookBackVisits++;
             EXPECT_EQ(es.replaying, 0);
@@ -251,8 +251,8 @@ TEST(LookBack, LoadAtAPageEndRebuildsThePageWithoutRecordingItAgain)
     es.historyLength = 3;
     es.savedPos = stood;
     es.recordPending = 1;
-    LookBackStep(nullptr, LookBackLeave);
-    LookBackStep(nullptr, LookBackLeave);
+    LookBackStep(LookBackLeave);
+    LookBackStep(LookBackLeave);
     EXPECT_EQ(History(), history);
     EXPECT_EQ(es.scriptPos, stood);
     EXPECT_EQ(es.recordPending, 1);
@@ -310,9 +310,9 @@ TEST(LookBack, NothingRecordedLeavesEveryStepHarmless)
     ASSERT_EQ(es.historyPos[2], At(story, "Old page")); // stale, no longer a page
     std::vector<uint8_t> frame = BaseFrame();
     es.lookBackMode = 1;
-    LookBackStep(nullptr, LookBackEnter);
-    LookBackStep(nullptr, LookBackBack);
-    LookBackStep(nullptr, LookBackForward);
+    LookBackStep(LookBackEnter);
+    LookBackStep(LookBackBack);
+    LookBackStep(LookBackForward);
     std::vector<uint8_t> empty = BaseFrame();
     EXPECT_NE(empty, frame);
     EXPECT_EQ(std::count(empty.begin(), empty.end(), empty[0]), static_cast<long>(empty.size()));

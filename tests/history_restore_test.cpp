@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(SaveProgressShown());
         StartPlayer(story, depth);
-        ASSERT_TRUE(LoadProgressShown(nullptr));
+        ASSERT_TRUE(LoadProgressShown());
     }
     std::string dir;
 };
@@ -104,8 +104,8 @@ TEST_F(Restore, TextBroughtBackFromThePictureComesBackComposed)
         // The reader's Space twice: the picture alone, then the text back over it.
         es.pictureView = 1;
         CopyPictureToScreen();
-        BringTextBack(nullptr);
-        StartCursor(nullptr, CursorKeepType);
+        BringTextBack();
+        StartCursor(CursorKeepType);
         es.pictureView = 0;
         PlaySteps(2 - atRun);
         std::vector<uint8_t> shown = BaseFrame();
@@ -125,8 +125,8 @@ TEST_F(Restore, TheCursorBroughtBackIsTheOnePlayShowed)
     StartPlayer(story, 2);
     PlaySteps(2);
     ASSERT_EQ(es.pictureView, 1);
-    BringTextBack(nullptr);
-    StartCursor(nullptr, CursorKeepType);
+    BringTextBack();
+    StartCursor(CursorKeepType);
     es.pictureView = 0;
     ASSERT_EQ(es.cursorType, 2);
     std::vector<uint8_t> shown = BaseFrame();
@@ -212,7 +212,7 @@ TEST_F(Restore, ASaveWithoutAUsableStartRecordLoadsAsBefore)
         ASSERT_NE(edited, text);
         WriteSave(dir + "story.sav", edited);
         StartPlayer(story, 24);
-        ASSERT_TRUE(LoadProgressShown(nullptr));
+        ASSERT_TRUE(LoadProgressShown());
         int r, g, b;
         ReadColour(es.baseBits, SurfaceW, SurfaceH, SurfaceW - 2, SurfaceH - 2, &r, &g, &b);
         EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({254, 230, 199})); // dimmed, as before
@@ -260,7 +260,7 @@ TEST_F(Restore, LookBackLaysEachPageOutInItsOwnWindow)
     EXPECT_EQ(last, wholeLast);
     EXPECT_EQ(column, wholeColumn);
     // Page 2 begins in the short window and follows its own %d while it is replayed.
-    LookBackStep(nullptr, LookBackForward);
+    LookBackStep(LookBackForward);
     EXPECT_EQ(es.textWindowX, 20);
     EXPECT_EQ(es.textWindowY, 80);
     InkRows(&first, &last, &column);

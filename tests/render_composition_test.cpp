@@ -207,7 +207,7 @@ TEST(RenderComposition, TextMaskPaintsInkInsideTheRectangle)
                     CopyPictureToScreen();
                     int left = static_cast<int>(random() % (w + 10)) - 5, top = static_cast<int>(random() % (h + 10)) - 5;
                     int right = left + static_cast<int>(random() % (w + 5)), bottom = top + static_cast<int>(random() % (h + 5));
-                    ApplyTextMask(nullptr, left, top, right, bottom);
+                    ApplyTextMask(left, top, right, bottom);
                     Pixel ink = depth == 2 ? Pixel{lookBack ? 3 : 1, 0, 0}
                                            : lookBack ? Pixel{255, 255, 255} : Pixel{11, 22, 33};
                     for (int y = 0; y < h; ++y)
@@ -230,16 +230,16 @@ TEST(RenderComposition, TextMaskBounds)
     FillLevels(es.textBits, w, h, 0); // ink everywhere
     FillColour(es.picBuf, w, h, 255, 255, 255);
     CopyPictureToScreen();
-    TakeInvalidation(nullptr);
-    ApplyTextMask(nullptr, 10, 10, 10, 200); // right = left
-    ApplyTextMask(nullptr, 10, 50, 100, 50); // bottom = top
+    TakeScreenChanged();
+    ApplyTextMask(10, 10, 10, 200); // right = left
+    ApplyTextMask(10, 50, 100, 50); // bottom = top
     EXPECT_EQ(ScreenAt(10, 10), (Pixel{255, 255, 255}));
-    ApplyTextMask(nullptr, 0, 0, w - 1, h - 1);
+    ApplyTextMask(0, 0, w - 1, h - 1);
     EXPECT_EQ(ScreenAt(w - 2, h - 2), (Pixel{0, 0, 0}));
     EXPECT_EQ(ScreenAt(w - 1, 5), (Pixel{255, 255, 255}));
     EXPECT_EQ(ScreenAt(5, h - 1), (Pixel{255, 255, 255}));
-    EXPECT_TRUE(TakeInvalidation(nullptr));
-    ApplyTextMask(nullptr, 0, 0, w, h);
+    EXPECT_TRUE(TakeScreenChanged());
+    ApplyTextMask(0, 0, w, h);
     EXPECT_EQ(ScreenAt(w - 1, h - 1), (Pixel{0, 0, 0}));
 }
 

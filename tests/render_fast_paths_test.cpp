@@ -211,8 +211,8 @@ void ExpectSameComposition(int left, int top, int right, int bottom, const std::
     std::vector<uint8_t> expected = ScreenPixels();
     std::copy(before.begin(), before.end(), es.baseBits);
     ComposeScreen();
-    ApplyTextMask(nullptr, 0, 0, w, h);
-    ApplyTextMask(nullptr, left, top, right, bottom);
+    ApplyTextMask(0, 0, w, h);
+    ApplyTextMask(left, top, right, bottom);
     ASSERT_TRUE(ScreenPixels() == expected) << what << " " << w << "x" << h << " depth " << es.displayDepth
                                             << " mode " << es.displayMode << " lookBack " << es.lookBackMode;
 

@@ -18,24 +18,22 @@
 #include "state/engine_state.h"
 #include "tests/scenario_folder.h"
 #include "tests/test_support.h"
+#include "reader/reader_loop.h"
 
 namespace {
 
-int windowToken;
-Window PlayerWindow() { return reinterpret_cast<Window>(&windowToken); }
 
 void Key(int key)
 {
-    SendWindowMessage(PlayerWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1);
-    SendWindowMessage(PlayerWindow(), MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
+    ReaderKeyStroke(key);
 }
 
-void Command(int command) { SendWindowMessage(PlayerWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+void Command(int command) { ReaderCommand(command); }
 
 // A menu command as the reader chooses it: the menu opens first, and a greyed item does nothing.
 void Choose(int command)
 {
-    SendWindowMessage(PlayerWindow(), MsgMenuPopup, 0, 0);
+    ReaderMenuOpening();
     if (MenuItemEnabled(command)) Command(command);
 }
 
@@ -85,9 +83,7 @@ protected:
         ClearShownMessages();
         SetDeviceScreen(240, 320, depth);
         SetScenarioArgument(folder.Utf8Path("story.tvs"));
-        SetWindowProc(MainWindowProc);
-        es.mainWindow = PlayerWindow();
-        SendWindowMessage(PlayerWindow(), MsgCreate, 0, 0);
+        StartReader();
         ASSERT_TRUE(es.baseBits);
     }
     void Steps(int n)

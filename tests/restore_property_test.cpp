@@ -28,6 +28,7 @@
 #include "state/engine_state.h"
 #include "tests/scenario_folder.h"
 #include "tests/test_support.h"
+#include "reader/reader_loop.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ constexpr int PictureCount = 6;
 constexpr int SetCount = 5;
 constexpr int Detours = 3; // labels V00.. that the variables hold, each followed by a stop
 
-int windowToken;
-Window PlayerWindow() { return reinterpret_cast<Window>(&windowToken); }
 
 class Generator {
 public:
@@ -177,16 +176,15 @@ const Screen screens[] = {{240, 320, 24}, {240, 320, 2}, {320, 240, 24}, {320, 2
 
 void Key(int key)
 {
-    SendWindowMessage(PlayerWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1);
-    SendWindowMessage(PlayerWindow(), MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
+    ReaderKeyStroke(key);
 }
 
-void Command(int command) { SendWindowMessage(PlayerWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+void Command(int command) { ReaderCommand(command); }
 
 // A menu command as the reader chooses it: the menu opens first, and a greyed item does nothing.
 void Choose(int command)
 {
-    SendWindowMessage(PlayerWindow(), MsgMenuPopup, 0, 0);
+    ReaderMenuOpening();
     if (MenuItemEnabled(command)) Command(command);
 }
 
@@ -306,9 +304,7 @@ private:
         ClearShownMessages();
         SetDeviceScreen(screen_.width, screen_.height, screen_.depth);
         SetScenarioArgument(folder_.Utf8Path("story.tvs"));
-        SetWindowProc(MainWindowProc);
-        es.mainWindow = PlayerWindow();
-        SendWindowMessage(PlayerWindow(), MsgCreate, 0, 0);
+        StartReader();
         return es.commandBar != 0 && es.baseBits;
     }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/chooser.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "scenario/discovery.h"
 #include "scenario_folder.h"
 #include "tests/shown_calls.h"
@@ -14,7 +14,7 @@ static std::vector<std::u16string> offered;
 static int chooserCalls = 0;
 static int chooserAnswer = 0;
 
-static int FakeChooser(Window owner, const std::vector<std::u16string>& names)
+static int FakeChooser(const std::vector<std::u16string>& names)
 {
     ++chooserCalls;
     offered = names;
@@ -32,12 +32,10 @@ protected:
         offered.clear();
         chooserCalls = 0;
         chooserAnswer = 0;
-        SetScenarioChooser(FakeChooser);
         SetScenarioArgument(folder.path);
     }
     void TearDown() override
     {
-        SetScenarioChooser(nullptr);
         SetScenarioArgument("");
     }
     void ExpectOneMessage(const std::string& text, const std::string& caption)
@@ -61,7 +59,7 @@ TEST_F(FindScenariosTest, OneNameIsTakenWithoutTheChooser)
         for (const char* name : c.files) story.Write(name, "");
         InitEngineState();
         SetScenarioArgument(story.path);
-        ASSERT_EQ(FindScenariosShown(nullptr), 1) << c.chosen;
+        ASSERT_EQ(FindScenariosShown(FakeChooser), 1) << c.chosen;
         EXPECT_EQ(Utf8(es.scenarioName), c.chosen);
         EXPECT_EQ(es.isCompiled, c.compiled) << c.chosen;
         EXPECT_EQ(Utf8(es.programDir), story.path);
@@ -81,7 +79,7 @@ TEST_F(FindScenariosTest, SeveralNamesGoToTheChooserInByteOrder)
     for (const Case& c : cases) {
         InitEngineState();
         chooserAnswer = c.answer;
-        ASSERT_EQ(FindScenariosShown(nullptr), 1);
+        ASSERT_EQ(FindScenariosShown(FakeChooser), 1);
         EXPECT_EQ(offered, expected);
         EXPECT_EQ(Utf8(es.scenarioName), c.chosen);
         EXPECT_EQ(es.isCompiled, c.compiled);
@@ -98,22 +96,21 @@ TEST_F(FindScenariosTest, CancellingTheChooserSaysError)
         InitEngineState();
         ClearShownMessages();
         chooserAnswer = answer;
-        EXPECT_EQ(FindScenariosShown(nullptr), 0);
+        EXPECT_EQ(FindScenariosShown(FakeChooser), 0);
         ExpectOneMessage("No scenario file exists", "Error");
         EXPECT_EQ(es.scenarioName[0], 0);
         EXPECT_EQ(es.foundNames, nullptr);
     }
     InitEngineState();
     ClearShownMessages();
-    SetScenarioChooser(nullptr); // no front end: nothing is chosen
-    EXPECT_EQ(FindScenariosShown(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(nullptr), 0); // nobody to choose: nothing is chosen
     ExpectOneMessage("No scenario file exists", "Error");
 }
 
 TEST_F(FindScenariosTest, NothingListedSaysErro)
 {
     for (const char* name : {"story.tvs.bak", "story.tv", "tvs", "readme.txt"}) folder.Write(name, "");
-    EXPECT_EQ(FindScenariosShown(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(FakeChooser), 0);
     ExpectOneMessage("No scenario file exists", "Erro");
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(es.foundNames, nullptr);
@@ -123,7 +120,7 @@ TEST_F(FindScenariosTest, AtMost255NamesAreOffered)
 {
     for (int i = 0; i < 300; ++i) folder.Write("s" + std::to_string(1000 + i) + ".tvs", "");
     chooserAnswer = 254;
-    ASSERT_EQ(FindScenariosShown(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(FakeChooser), 1);
     ASSERT_EQ(offered.size(), 255u);
     EXPECT_EQ(offered.front(), u"s1000.tvs");
     EXPECT_EQ(Utf8(es.scenarioName), "s1254.tvs");
@@ -134,7 +131,7 @@ TEST_F(FindScenariosTest, AScenarioFileOnTheCommandLineIsChosenDirectly)
     folder.Write("a.tvs", "");
     folder.Write("Story.TVC", "");
     SetScenarioArgument(folder.path + "Story.TVC");
-    ASSERT_EQ(FindScenariosShown(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(FakeChooser), 1);
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(Utf8(es.programDir), folder.path);
     EXPECT_EQ(Utf8(es.scenarioName), "Story.TVC");
@@ -142,7 +139,7 @@ TEST_F(FindScenariosTest, AScenarioFileOnTheCommandLineIsChosenDirectly)
 
     InitEngineState();
     SetScenarioArgument("story.tvs"); // no folder: the current one
-    ASSERT_EQ(FindScenariosShown(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(FakeChooser), 1);
     EXPECT_EQ(Utf8(es.programDir), "./");
     EXPECT_EQ(Utf8(es.scenarioName), "story.tvs");
     EXPECT_EQ(es.isCompiled, 0);
@@ -154,19 +151,19 @@ TEST_F(FindScenariosTest, TheFolderArgument)
     folder.Write("only.tvs", "");
     std::string withoutSeparator = folder.path.substr(0, folder.path.size() - 1);
     SetScenarioArgument(withoutSeparator);
-    ASSERT_EQ(FindScenariosShown(nullptr), 1);
+    ASSERT_EQ(FindScenariosShown(FakeChooser), 1);
     EXPECT_EQ(Utf8(es.programDir), folder.path);
 
     // A folder that cannot be read gives 0, and the box that there is no story.
     InitEngineState();
     SetScenarioArgument(folder.path + "missing/");
-    EXPECT_EQ(FindScenariosShown(nullptr), 0);
+    EXPECT_EQ(FindScenariosShown(FakeChooser), 0);
     ExpectOneMessage("No scenario file exists", "Erro");
     ClearShownMessages();
 
     // No argument: the folder of the running executable.
     InitEngineState();
     SetScenarioArgument("");
-    FindScenariosShown(nullptr);
+    FindScenariosShown(FakeChooser);
     EXPECT_EQ(Utf8(es.programDir), ExecutableFolder());
 }

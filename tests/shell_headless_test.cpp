@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
 #include "platform/events.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
-#include "reader/message_loop.h"
+#include "reader/reader_loop.h"
 #include "tools/state_json.h"
 
 namespace {
@@ -81,13 +82,13 @@ TEST(ShellHeadless, WrongEntriesAreRefusedWhole)
 TEST(ShellHeadless, TimerEventsComeOnlyWhileTheTimerRuns)
 {
     std::string error;
-    StopWindowTimer(nullptr, 1000);
+    StopTimer(1000);
     ASSERT_TRUE(SetHeadlessEvents("timer,down", &error));
     EXPECT_EQ(Drain(), "keydown:40 keyup:40");
-    StartWindowTimer(nullptr, 1000, 500);
+    StartTimer(1000, 500);
     ASSERT_TRUE(SetHeadlessEvents("timer,timer", &error));
     EXPECT_EQ(Drain(), "timer:1000 timer:1000");
-    StopWindowTimer(nullptr, 1000);
+    StopTimer(1000);
 }
 
 TEST(ShellHeadless, ShotsAreWrittenBetweenTheEventsAroundThem)
@@ -114,18 +115,14 @@ TEST(ShellHeadless, ShotsAreWrittenBetweenTheEventsAroundThem)
 TEST(ShellHeadless, LoopDeliversEventsPaintsAndEndsAsEnd)
 {
     InitEngineState();
-    SetWindowProc(MainWindowProc);
-    static int token;
-    Window window = reinterpret_cast<Window>(&token);
-    es.mainWindow = window;
     es.screenWidth = es.surfaceWidth = 240;
     es.screenHeight = es.surfaceHeight = 320;
     es.topOffset = CommandBarHeight;
     es.commandBar = 1;
     std::string error;
     ASSERT_TRUE(SetHeadlessEvents("escape,menu", &error));
-    EXPECT_EQ(RunMessageLoop(window), 0);
-    EXPECT_EQ(es.commandBarShown, 0) << "the key reached the handler";
+    EXPECT_EQ(RunReader(), 0);
+    EXPECT_EQ(es.commandBarShown, 0) << "the key reached the reader";
     EXPECT_EQ(es.commandBar, 0) << "the list's end closed and destroyed the window";
     const uint8_t* rgb;
     int w, h;
@@ -145,7 +142,7 @@ TEST(ShellHeadless, StateJsonNamesEveryFieldOnceWithStringsAsUtf8)
     es.lookBackMode = 1;
     UpdateLookBackButton();
     es.choiceMenuActive = 1;
-    MainWindowProc(nullptr, MsgMenuPopup, 0, 0);
+    ReaderMenuOpening();
     std::string json = StateJson();
     EXPECT_NE(json.find("\"choiceText\": [\"\", \"say \\\"hi\\\"\\\\\", \"\""), std::string::npos);
     EXPECT_NE(json.find("\"scenarioTitle\": \"回想\\u000a\""), std::string::npos);
@@ -170,10 +167,6 @@ TEST(ShellHeadless, ScriptedMenuCommandsFollowTheGreyedItems)
     // "load" with no save file says so; during a choice menu the item is greyed and the
     // scripted command does nothing, as a reader could not choose it either.
     InitEngineState();
-    SetWindowProc(MainWindowProc);
-    static int token;
-    Window window = reinterpret_cast<Window>(&token);
-    es.mainWindow = window;
     const char16_t path[] = u"/nonexistent-tavolin-folder/story.sav";
     std::memcpy(es.savePath, path, sizeof path);
     InputEvent load;
@@ -182,12 +175,12 @@ TEST(ShellHeadless, ScriptedMenuCommandsFollowTheGreyedItems)
 
     es.choiceMenuActive = 1;
     ClearShownMessages();
-    DispatchInputEvent(window, load);
+    ReaderEvent(load);
     EXPECT_TRUE(ShownMessages().empty());
     EXPECT_FALSE(MenuItemEnabled(CmdLoad));
 
     es.choiceMenuActive = 0;
-    DispatchInputEvent(window, load);
+    ReaderEvent(load);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].caption, "No Save Data.");
 }

@@ -1,4 +1,4 @@
-// The key, pen, command and menu rules of the main window, driven through its handler.
+// The key, pen, command and menu rules of the reader's interface, driven through its input calls.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,20 +6,18 @@
 #include <string>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
 #include "engine/text_window.h"
 #include "platform/files.h"
 #include "render/surfaces.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
+#include "reader/reader_state.h"
+#include "reader/ui_paint.h"
 #include "tests/test_support.h"
 
 namespace {
 
-Window TestWindow()
-{
-    static int token;
-    return reinterpret_cast<Window>(&token);
-}
 
 uint8_t* NewBits(int w, int h, int bitsPerPixel)
 {
@@ -43,8 +41,7 @@ void UseChoiceScript()
 void SetUpPlayer()
 {
     InitEngineState();
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
+    ResetReader();
     es.commandBar = 1;
     es.topOffset = CommandBarHeight;
     es.screenWidth = es.surfaceWidth = 240;
@@ -64,7 +61,7 @@ void SetUpPlayer()
     es.textWindowHeight = 320;
     es.commandBarShown = 1;
     SetLookBackButtonState(4);
-    TakeInvalidation(TestWindow());
+    TakeFrameChanged();
 }
 
 // Three choice boxes of 20 rows from row 100, in the text window's band x 20..219.
@@ -84,12 +81,9 @@ void OfferThreeChoices()
     for (int i = 0; i < 4; ++i) es.choiceBoxY[i] = rows[i];
 }
 
-intptr_t Key(int key) { return MainWindowProc(TestWindow(), MsgKeyDown, static_cast<uintptr_t>(key), 1); }
-intptr_t Command(int id) { return MainWindowProc(TestWindow(), MsgCommand, static_cast<uintptr_t>(id), 0); }
-void Pen(int message, int x, int y)
-{
-    MainWindowProc(TestWindow(), message, 0, static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | x));
-}
+void Key(int key) { ReaderKeyDown(key); }
+void Command(int id) { ReaderCommand(id); }
+void Pen(int phase, int x, int y) { ReaderPen(phase, x, y); }
 
 enum Mode { Normal, Choices, PictureView, LookBack };
 
@@ -127,10 +121,10 @@ TEST(ShellInput, ChoiceSelectionWrapsWithUpAndDown)
         OfferThreeChoices();
         es.choiceCount = c.count;
         es.selectedChoice = c.from;
-        EXPECT_EQ(Key(c.key), 0);
+        Key(c.key);
         EXPECT_EQ(es.selectedChoice, c.to) << c.count << " choices, from " << c.from << " key " << c.key;
         EXPECT_EQ(es.choiceMenuActive, 1);
-        EXPECT_TRUE(TakeInvalidation(TestWindow()));
+        EXPECT_TRUE(TakeFrameChanged());
     }
 }
 
@@ -164,14 +158,14 @@ TEST(ShellInput, KeysInEachModeChangeTheModesAsTheRulesSay)
         es.historyPos[1] = 0;
         es.historyFont[1] = 12;
         es.lookBackIndex = 1;
-        EXPECT_EQ(Key(c.key), 0);
+        Key(c.key);
         std::string what = "mode " + std::to_string(c.mode) + " key " + std::to_string(c.key);
         if (!(c.mode == PictureView && c.key == KeyDown)) // a story step may stop anywhere
             ExpectModes(c.after, what.c_str());
         else
             EXPECT_EQ(es.lookBackMode, 0);
         EXPECT_EQ(LookBackButtonState(), c.button) << what;
-        EXPECT_EQ(TakeInvalidation(TestWindow()), c.invalidated) << what;
+        EXPECT_EQ(TakeFrameChanged(), c.invalidated) << what;
     }
 }
 
@@ -181,7 +175,7 @@ TEST(ShellInput, SpaceConfirmsTheChoiceAndStepsTheStoryOn)
     OfferThreeChoices();
     es.selectedChoice = 1;
     UseChoiceScript();
-    EXPECT_EQ(Key(KeySpace), 0);
+    Key(KeySpace);
     EXPECT_EQ(es.choiceMenuActive, 0);
     EXPECT_EQ(es.pictureView, 0);
     EXPECT_EQ(es.lookBackMode, 0);
@@ -190,12 +184,12 @@ TEST(ShellInput, SpaceConfirmsTheChoiceAndStepsTheStoryOn)
 TEST(ShellInput, EscapeTogglesTheBarAndTheDrawingPosition)
 {
     SetUpPlayer();
-    EXPECT_EQ(Key(KeyEscape), 0);
+    Key(KeyEscape);
     EXPECT_EQ(es.commandBarShown, 0);
     EXPECT_EQ(es.topOffset, 0);
-    EXPECT_TRUE(TakeInvalidation(TestWindow()));
+    EXPECT_TRUE(TakeFrameChanged());
     EnterMode(Choices); // any mode
-    EXPECT_EQ(Key(KeyEscape), 0);
+    Key(KeyEscape);
     EXPECT_EQ(es.commandBarShown, 1);
     EXPECT_EQ(es.topOffset, CommandBarHeight);
     EXPECT_EQ(es.selectedChoice, 0);
@@ -204,11 +198,11 @@ TEST(ShellInput, EscapeTogglesTheBarAndTheDrawingPosition)
 TEST(ShellInput, OtherKeysAndKeyUpsChangeNothing)
 {
     SetUpPlayer();
-    EXPECT_EQ(Key('A'), 0);
-    EXPECT_EQ(MainWindowProc(TestWindow(), MsgKeyUp, KeyDown, static_cast<intptr_t>(0xC0000001u)), 0);
+    Key('A');
+    ReaderKeyUp(KeyDown);
     ExpectModes({0, 0, 0}, "other keys");
     EXPECT_EQ(es.scriptPos, 0);
-    EXPECT_FALSE(TakeInvalidation(TestWindow()));
+    EXPECT_FALSE(TakeFrameChanged());
 }
 
 TEST(ShellInput, LookBackButtonInEachMode)
@@ -231,11 +225,11 @@ TEST(ShellInput, LookBackButtonInEachMode)
             SetLookBackButtonState(6); // the check button flipped its look when tapped
             if (c.mode == LookBack) SetLookBackButtonState(4);
         }
-        EXPECT_EQ(byKey ? Key(KeyLookBack) : Command(CmdLookBack), 0);
+        byKey ? Key(KeyLookBack) : Command(CmdLookBack);
         std::string what = "mode " + std::to_string(c.mode) + (byKey ? " by key" : "");
         ExpectModes(c.after, what.c_str());
         EXPECT_EQ(LookBackButtonState(), c.button) << what;
-        EXPECT_TRUE(TakeInvalidation(TestWindow())) << what;
+        EXPECT_TRUE(TakeFrameChanged()) << what;
     }
 }
 
@@ -248,7 +242,7 @@ TEST(ShellInput, WithNoPageRecordedUpAndTheButtonShowAnEmptyLookBack)
     Key(KeyUp);
     EXPECT_EQ(es.lookBackMode, 1);
     EXPECT_EQ(es.replaying, 1);
-    EXPECT_TRUE(TakeInvalidation(TestWindow()));
+    EXPECT_TRUE(TakeFrameChanged());
     Key(KeySpace);
     EXPECT_EQ(es.lookBackMode, 0);
     EXPECT_EQ(es.replaying, 0);
@@ -269,7 +263,7 @@ TEST(ShellInput, MenuEnablingFollowsTheModes)
         SetUpPlayer();
         EnterMode(c.mode);
         es.isCompiled = c.compiled;
-        EXPECT_EQ(MainWindowProc(TestWindow(), MsgMenuPopup, 0, 0), 0);
+        ReaderMenuOpening();
         EXPECT_EQ(MenuItemEnabled(CmdSave), c.save) << c.mode;
         EXPECT_EQ(MenuItemEnabled(CmdLoad), c.load) << c.mode;
         EXPECT_EQ(MenuItemEnabled(CmdCompile), c.compile) << c.mode;
@@ -289,7 +283,7 @@ TEST(ShellInput, GreyedSaveDoesNothingAndLoadLeavesEveryMode)
         savePath.copy(es.savePath, savePath.size());
         EnterMode(mode);
         ClearShownMessages();
-        EXPECT_EQ(Command(CmdSave), 0);
+        Command(CmdSave);
         EXPECT_EQ(FileExists(path), mode == Normal) << mode;
         EXPECT_TRUE(ShownMessages().empty()) << mode;
         FileRemove(path);
@@ -301,7 +295,7 @@ TEST(ShellInput, GreyedSaveDoesNothingAndLoadLeavesEveryMode)
         SetUpPlayer();
         savePath.copy(es.savePath, savePath.size());
         EnterMode(mode);
-        EXPECT_EQ(Command(CmdLoad), 0);
+        Command(CmdLoad);
         ExpectModes({0, 0, 0}, "after a load");
         EXPECT_EQ(LookBackButtonState(), 4);
     }
@@ -321,11 +315,11 @@ TEST(ShellInput, TapsAboveTheMiddleActAsUpAndFromItAsDown)
         es.lookBackIndex = 1;
         es.historyFont[1] = 12;
         es.topOffset = c.topOffset;
-        Pen(MsgPenDown, 120, c.y);
+        Pen(PenPhaseDown, 120, c.y);
         EXPECT_EQ(es.lookBackMode, c.lookBack) << "topOffset " << c.topOffset << " y " << c.y;
         int before = es.lookBackMode;
-        Pen(MsgPenMove, 120, c.y);
-        Pen(MsgPenUp, 120, c.y);
+        Pen(PenPhaseMove, 120, c.y);
+        Pen(PenPhaseUp, 120, c.y);
         EXPECT_EQ(es.lookBackMode, before) << "move and up do nothing without a choice menu";
     }
 }
@@ -333,14 +327,14 @@ TEST(ShellInput, TapsAboveTheMiddleActAsUpAndFromItAsDown)
 TEST(ShellInput, PenOnChoiceBoxesSelectsAndReleaseConfirmsOnce)
 {
     struct Case { int message, x, y; int selected; int active; } cases[] = {
-        {MsgPenDown, 30, CommandBarHeight + 125, 1, 1},  // box 1
-        {MsgPenMove, 219, CommandBarHeight + 159, 2, 1}, // last row and column of box 2
-        {MsgPenDown, 19, CommandBarHeight + 125, 0, 1},  // left of the band
-        {MsgPenDown, 220, CommandBarHeight + 125, 0, 1}, // right of the band
-        {MsgPenDown, 30, CommandBarHeight + 160, 0, 1},  // below the boxes
-        {MsgPenDown, 30, CommandBarHeight + 99, 0, 1},   // above them: no key either
-        {MsgPenUp, 220, CommandBarHeight + 125, 0, 1},   // release outside the band
-        {MsgPenUp, 30, CommandBarHeight + 145, 2, 0},    // release on box 2 confirms it
+        {PenPhaseDown, 30, CommandBarHeight + 125, 1, 1},  // box 1
+        {PenPhaseMove, 219, CommandBarHeight + 159, 2, 1}, // last row and column of box 2
+        {PenPhaseDown, 19, CommandBarHeight + 125, 0, 1},  // left of the band
+        {PenPhaseDown, 220, CommandBarHeight + 125, 0, 1}, // right of the band
+        {PenPhaseDown, 30, CommandBarHeight + 160, 0, 1},  // below the boxes
+        {PenPhaseDown, 30, CommandBarHeight + 99, 0, 1},   // above them: no key either
+        {PenPhaseUp, 220, CommandBarHeight + 125, 0, 1},   // release outside the band
+        {PenPhaseUp, 30, CommandBarHeight + 145, 2, 0},    // release on box 2 confirms it
     };
     for (const Case& c : cases) {
         SetUpPlayer();
@@ -367,13 +361,13 @@ TEST(ShellInput, RotatedTapsHitTheTurnedPoint)
     OfferThreeChoices();
     int top = es.topOffset;
     // Logical (30, 125) lies in box 1: window x = 319 - 125 = 194, y = 30 + top.
-    Pen(MsgPenDown, 194, 30 + top);
+    Pen(PenPhaseDown, 194, 30 + top);
     EXPECT_EQ(es.selectedChoice, 1);
     // Logical (30, 145), box 2: window x = 174.
-    Pen(MsgPenMove, 174, 30 + top);
+    Pen(PenPhaseMove, 174, 30 + top);
     EXPECT_EQ(es.selectedChoice, 2);
     // Logical x 10 lies left of the band: nothing.
-    Pen(MsgPenDown, 194, 10 + top);
+    Pen(PenPhaseDown, 194, 10 + top);
     EXPECT_EQ(es.selectedChoice, 2);
     EXPECT_EQ(es.choiceMenuActive, 1);
 }
@@ -381,9 +375,9 @@ TEST(ShellInput, RotatedTapsHitTheTurnedPoint)
 TEST(ShellInput, EndClosesTheWindowAndQuitsWithZero)
 {
     SetUpPlayer();
-    EXPECT_EQ(Command(CmdEnd), 0);
+    Command(CmdEnd);
     int code = -1;
-    EXPECT_TRUE(QuitPosted(&code));
+    EXPECT_TRUE(QuitRequested(&code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(es.commandBar, 0);
 }

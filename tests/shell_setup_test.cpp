@@ -10,11 +10,13 @@
 #include <string>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
 #include "platform/screen.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
+#include "reader/reader_loop.h"
 
 namespace {
 
@@ -39,11 +41,6 @@ std::string WriteStory(const char* size, bool withScript = true)
     return folder;
 }
 
-Window TestWindow()
-{
-    static int token;
-    return reinterpret_cast<Window>(&token);
-}
 
 // Creates the main window, as the program does, on a screen of w x h at `depth`.
 void CreateWindowOn(const std::string& folder, int w, int h, int depth)
@@ -52,15 +49,13 @@ void CreateWindowOn(const std::string& folder, int w, int h, int depth)
     ClearShownMessages();
     SetDeviceScreen(w, h, depth);
     SetScenarioArgument(folder);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = TestWindow();
-    SendWindowMessage(TestWindow(), MsgCreate, 0, 0);
+    StartReader();
 }
 
 int QuitCode()
 {
     int code = -1;
-    return QuitPosted(&code) ? code : -1;
+    return QuitRequested(&code) ? code : -1;
 }
 
 } // namespace

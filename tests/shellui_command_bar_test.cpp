@@ -1,10 +1,11 @@
-// The command bar: what a tap or a key does on the bar and in its menus, and which
-// messages reach the main window.
+// The command bar: what a tap or a key does on the bar and in its menus, and what it asks
+// of the reader.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "state/engine_state.h"
+#include "platform/window.h"
 #include "platform/text.h"
 #include "reader/command_bar.h"
 #include "reader/ui_paint.h"
@@ -13,24 +14,24 @@
 namespace {
 
 struct Sent {
-    int message;
-    uintptr_t wParam;
+    int kind;
+    int command;
 };
 std::vector<Sent> sent;
 bool greySave = false, greyCompile = false;
 
-// Stands in for the main window: records what the bar sends and greys items on pop-up.
-intptr_t RecordingProc(Window, int message, uintptr_t wParam, intptr_t)
+// Stands in for the reader: records what the bar asks for and greys items as a menu opens.
+bool Record(bool taken, const BarRequests& requests)
 {
-    sent.push_back({message, wParam});
-    if (message == MsgMenuPopup) {
-        EnableMenuItem(CmdSave, !greySave);
-        EnableMenuItem(CmdCompile, !greyCompile);
+    for (int i = 0; i < requests.count; i++) {
+        sent.push_back({requests.items[i].kind, requests.items[i].command});
+        if (requests.items[i].kind == BarMenuOpening) {
+            EnableMenuItem(CmdSave, !greySave);
+            EnableMenuItem(CmdCompile, !greyCompile);
+        }
     }
-    return 0;
+    return taken;
 }
-
-intptr_t Point(int x, int y) { return static_cast<intptr_t>(x | (y << 16)); }
 
 class CommandBarTest : public ::testing::Test {
 protected:
@@ -41,50 +42,63 @@ protected:
         es.screenHeight = 320;
         es.topOffset = CommandBarHeight;
         CreateCommandBar();
-        SetWindowProc(RecordingProc);
         sent.clear();
         greySave = greyCompile = false;
     }
-    void TearDown() override { SetWindowProc(nullptr); }
 
-    bool Pen(int message, int x, int y) { return CommandBarTakesMessage(nullptr, message, 0, Point(x, y)); }
+    bool Pen(int phase, int x, int y)
+    {
+        BarRequests requests;
+        bool taken = CommandBarTakesPen(phase, x, y, &requests);
+        return Record(taken, requests);
+    }
     // A tap at the centre of a part; true when the bar took both halves.
     bool Tap(int part)
     {
         int l, t, r, b;
         if (!CommandBarItemRect(part, &l, &t, &r, &b)) return false;
-        bool down = Pen(MsgPenDown, (l + r) / 2, (t + b) / 2);
-        bool up = Pen(MsgPenUp, (l + r) / 2, (t + b) / 2);
+        bool down = Pen(PenPhaseDown, (l + r) / 2, (t + b) / 2);
+        bool up = Pen(PenPhaseUp, (l + r) / 2, (t + b) / 2);
         return down && up;
     }
-    bool Key(int key) { return CommandBarTakesMessage(nullptr, MsgKeyDown, key, 0); }
-    int Count(int message, uintptr_t wParam = ~uintptr_t(0))
+    bool Key(int key)
+    {
+        BarRequests requests;
+        bool taken = CommandBarTakesKey(true, key, &requests);
+        return Record(taken, requests);
+    }
+    bool KeyReleased(int key)
+    {
+        BarRequests requests;
+        return CommandBarTakesKey(false, key, &requests);
+    }
+    int Count(int kind, int command = -1)
     {
         int n = 0;
         for (const Sent& s : sent)
-            if (s.message == message && (wParam == ~uintptr_t(0) || s.wParam == wParam)) n++;
+            if (s.kind == kind && (command == -1 || s.command == command)) n++;
         return n;
     }
 };
 
-TEST_F(CommandBarTest, ButtonsSendTheirMessages)
+TEST_F(CommandBarTest, ButtonsAskForTheirCommands)
 {
     struct Case {
         int part;
-        int message;
-        uintptr_t wParam;
+        int kind;
+        int command;
     } cases[] = {
-        {BarHelpButton, MsgHelp, 0},
-        {CmdOk, MsgCommand, CmdOk},
-        {BarCloseButton, MsgClose, 0},
-        {CmdLookBack, MsgCommand, CmdLookBack},
+        {BarHelpButton, BarHelpPressed, 0},
+        {CmdOk, BarCommandChosen, CmdOk},
+        {BarCloseButton, BarClosePressed, 0},
+        {CmdLookBack, BarCommandChosen, CmdLookBack},
     };
     for (const Case& c : cases) {
         sent.clear();
         ASSERT_TRUE(Tap(c.part)) << c.part;
         ASSERT_EQ(sent.size(), 1u) << c.part;
-        EXPECT_EQ(sent[0].message, c.message) << c.part;
-        EXPECT_EQ(sent[0].wParam, c.wParam) << c.part;
+        EXPECT_EQ(sent[0].kind, c.kind) << c.part;
+        EXPECT_EQ(sent[0].command, c.command) << c.part;
     }
 }
 
@@ -101,20 +115,20 @@ TEST_F(CommandBarTest, PressLeavingTheButtonSendsNothing)
 {
     int l, t, r, b;
     ASSERT_TRUE(CommandBarItemRect(BarHelpButton, &l, &t, &r, &b));
-    EXPECT_TRUE(Pen(MsgPenDown, l + 2, t + 2));
-    EXPECT_TRUE(Pen(MsgPenMove, l + 2, 200)); // the stroke stays with the bar
-    EXPECT_TRUE(Pen(MsgPenUp, l + 2, 200));
+    EXPECT_TRUE(Pen(PenPhaseDown, l + 2, t + 2));
+    EXPECT_TRUE(Pen(PenPhaseMove, l + 2, 200)); // the stroke stays with the bar
+    EXPECT_TRUE(Pen(PenPhaseUp, l + 2, 200));
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(CommandBarTest, TapsBelowTheBarOrWithTheBarHiddenGoToTheWindow)
 {
-    EXPECT_FALSE(Pen(MsgPenDown, 120, CommandBarHeight));
-    EXPECT_FALSE(Pen(MsgPenUp, 120, CommandBarHeight));
+    EXPECT_FALSE(Pen(PenPhaseDown, 120, CommandBarHeight));
+    EXPECT_FALSE(Pen(PenPhaseUp, 120, CommandBarHeight));
     es.commandBarShown = 0;
     ShowCommandBar(false);
-    EXPECT_FALSE(Pen(MsgPenDown, 20, 10));
-    EXPECT_FALSE(Pen(MsgPenUp, 20, 10));
+    EXPECT_FALSE(Pen(PenPhaseDown, 20, 10));
+    EXPECT_FALSE(Pen(PenPhaseUp, 20, 10));
     EXPECT_TRUE(sent.empty());
     int l, t, r, b;
     EXPECT_FALSE(CommandBarItemRect(BarFileTitle, &l, &t, &r, &b));
@@ -124,11 +138,11 @@ TEST_F(CommandBarTest, MenuOpensAfterTheEnablingRulesAndChoosesItems)
 {
     ASSERT_TRUE(Tap(BarFileTitle));
     EXPECT_EQ(OpenMenuDepth(), 1);
-    ASSERT_EQ(Count(MsgMenuPopup), 1);
-    EXPECT_EQ(sent[0].message, MsgMenuPopup);
+    ASSERT_EQ(Count(BarMenuOpening), 1);
+    EXPECT_EQ(sent[0].kind, BarMenuOpening);
     ASSERT_TRUE(Tap(CmdLoad));
     EXPECT_EQ(OpenMenuDepth(), 0);
-    EXPECT_EQ(Count(MsgCommand, CmdLoad), 1);
+    EXPECT_EQ(Count(BarCommandChosen, CmdLoad), 1);
 }
 
 TEST_F(CommandBarTest, GreyedItemsCannotBeChosen)
@@ -138,14 +152,14 @@ TEST_F(CommandBarTest, GreyedItemsCannotBeChosen)
     Tap(BarFileTitle);
     EXPECT_FALSE(MenuItemEnabled(CmdSave));
     EXPECT_TRUE(Tap(CmdSave));
-    EXPECT_EQ(Count(MsgCommand), 0);
+    EXPECT_EQ(Count(BarCommandChosen), 0);
     EXPECT_EQ(OpenMenuDepth(), 1); // stays open
 
     ASSERT_TRUE(Tap(0)); // "System" opens its pop-up, running the rules again
     EXPECT_EQ(OpenMenuDepth(), 2);
-    EXPECT_EQ(Count(MsgMenuPopup), 2);
+    EXPECT_EQ(Count(BarMenuOpening), 2);
     EXPECT_TRUE(Tap(CmdCompile));
-    EXPECT_EQ(Count(MsgCommand), 0);
+    EXPECT_EQ(Count(BarCommandChosen), 0);
 
     greyCompile = false;
     Tap(BarFileTitle); // closes (a tap outside the menus)
@@ -153,7 +167,7 @@ TEST_F(CommandBarTest, GreyedItemsCannotBeChosen)
     Tap(BarFileTitle);
     Tap(0);
     Tap(CmdCompile);
-    EXPECT_EQ(Count(MsgCommand, CmdCompile), 1);
+    EXPECT_EQ(Count(BarCommandChosen, CmdCompile), 1);
     EXPECT_EQ(OpenMenuDepth(), 0);
 }
 
@@ -161,11 +175,11 @@ TEST_F(CommandBarTest, TapOutsideClosesTheMenuAndGoesNoFurther)
 {
     Tap(BarFileTitle);
     sent.clear();
-    EXPECT_TRUE(Pen(MsgPenDown, 200, 250));
+    EXPECT_TRUE(Pen(PenPhaseDown, 200, 250));
     EXPECT_EQ(OpenMenuDepth(), 0);
-    EXPECT_TRUE(Pen(MsgPenUp, 200, 250));
+    EXPECT_TRUE(Pen(PenPhaseUp, 200, 250));
     EXPECT_TRUE(sent.empty());
-    EXPECT_FALSE(Pen(MsgPenDown, 200, 250)); // the next tap is the window's again
+    EXPECT_FALSE(Pen(PenPhaseDown, 200, 250)); // the next tap is the window's again
 }
 
 TEST_F(CommandBarTest, KeysWorkTheOpenMenuOnly)
@@ -189,7 +203,7 @@ TEST_F(CommandBarTest, KeysWorkTheOpenMenuOnly)
         sent.clear();
         if (OpenMenuDepth() == 0) Tap(BarFileTitle);
         for (int key : c.keys) EXPECT_TRUE(Key(key));
-        EXPECT_EQ(Count(MsgCommand, c.command), 1) << c.command;
+        EXPECT_EQ(Count(BarCommandChosen, c.command), 1) << c.command;
         EXPECT_EQ(OpenMenuDepth(), 0);
     }
     Tap(BarFileTitle);
@@ -199,7 +213,7 @@ TEST_F(CommandBarTest, KeysWorkTheOpenMenuOnly)
     EXPECT_EQ(OpenMenuDepth(), 1);
     EXPECT_TRUE(Key(KeyEscape)); // closes the menu instead of toggling the bar
     EXPECT_EQ(OpenMenuDepth(), 0);
-    EXPECT_FALSE(CommandBarTakesMessage(nullptr, MsgKeyUp, KeyEscape, 0)); // closed: keys are the window's
+    EXPECT_FALSE(KeyReleased(KeyEscape)); // closed: keys are the window's
 }
 
 // A held Escape repeats: the first closes the menu, the repeats must not reach the
@@ -215,7 +229,7 @@ TEST_F(CommandBarTest, EscapeClosesTheWholeMenuAndItsRepeatsGoNoFurther)
         EXPECT_EQ(OpenMenuDepth(), 0);
         EXPECT_TRUE(Key(KeyEscape)); // a repeat
         EXPECT_TRUE(sent.empty());
-        EXPECT_FALSE(CommandBarTakesMessage(nullptr, MsgKeyUp, KeyEscape, 0));
+        EXPECT_FALSE(KeyReleased(KeyEscape));
         EXPECT_FALSE(Key(KeyEscape));
     }
 }

@@ -5,20 +5,38 @@
 #include <vector>
 
 #include "state/engine_state.h"
-#include "platform/chooser.h"
+#include "platform/window.h"
 #include "platform/events.h"
 #include "reader/chooser_dialog.h"
 #include "reader/dialog.h"
 #include "reader/info_dialog.h"
+#include "reader/reader_loop.h"
 #include "reader/window_frame.h"
 
 namespace {
 
-std::vector<int> messages;
-intptr_t RecordingProc(Window, int message, uintptr_t, intptr_t)
+// The dialog on view takes the driver's events as the front end's loop hands them over;
+// events that run out cancel it. The frame is shown while it is open, as the loop shows it.
+void RunDialogEvents()
 {
-    messages.push_back(message);
-    return 0;
+    ShowFrameIfChanged();
+    InputEvent event;
+    while (DialogOpen() && NextEvent(&event)) {
+        ReaderEvent(event);
+        if (DialogOpen()) ShowFrameIfChanged();
+    }
+    if (DialogOpen()) ReaderInputEnded();
+}
+
+int chosenAtEnd = -2;
+void ChooserEnded(Dialog* dialog) { chosenAtEnd = dialog->chosen; }
+
+int RunChooser(const std::vector<std::u16string>& names)
+{
+    chosenAtEnd = -2;
+    OpenChooserDialog(names, ChooserEnded);
+    RunDialogEvents();
+    return chosenAtEnd;
 }
 
 class DialogTest : public ::testing::Test {
@@ -28,12 +46,9 @@ protected:
         InitEngineState();
         es.screenWidth = 240;
         es.screenHeight = 320;
-        messages.clear();
-        SetWindowProc(RecordingProc);
     }
     void TearDown() override
     {
-        SetWindowProc(nullptr);
         std::string error;
         SetHeadlessEvents("", &error);
     }
@@ -51,7 +66,6 @@ protected:
 
 TEST_F(DialogTest, ChooserKeysTable)
 {
-    RegisterChooserDialog();
     struct Case {
         const char* events;
         int chosen;
@@ -67,7 +81,7 @@ TEST_F(DialogTest, ChooserKeysTable)
     };
     for (const Case& c : cases) {
         Events(c.events);
-        EXPECT_EQ(ChooseScenario(nullptr, names), c.chosen) << c.events;
+        EXPECT_EQ(RunChooser(names), c.chosen) << c.events;
     }
 }
 
@@ -91,19 +105,19 @@ TEST_F(DialogTest, ChooserTaps)
     };
     for (const Case& c : cases) {
         Events(c.events);
-        EXPECT_EQ(ChooseScenarioDialog(nullptr, names), c.chosen) << c.events;
+        EXPECT_EQ(RunChooser(names), c.chosen) << c.events;
     }
 }
 
 // Wraps the chooser's handler to look at the list when the dialog ends.
 int endTop = -1, endSelection = -1;
-bool WatchingChooser(Dialog* dialog, int message, uintptr_t wParam, intptr_t lParam)
+void WatchingChooser(Dialog* dialog, int kind, int control, int notification)
 {
-    if (message == DlgCommand) {
+    if (kind == DialogCommand) {
         endTop = dialog->listTop;
         endSelection = dialog->listSelection;
     }
-    return ChooserDialogProc(dialog, message, wParam, lParam);
+    ChooserDialogProc(dialog, kind, control, notification);
 }
 
 TEST_F(DialogTest, LongListScrollsToKeepTheSelectionOnView)
@@ -119,15 +133,12 @@ TEST_F(DialogTest, LongListScrollsToKeepTheSelectionOnView)
     std::string downs;
     for (int i = 0; i < rows + 2; i++) downs += "down,";
     Events(downs + "space");
-    struct {
-        const std::vector<std::u16string>* names;
-        int chosen;
-    } record{&many, -1};
-    dialog.data = &record;
-    RunModalDialog(nullptr, &dialog, WatchingChooser);
+    chosenAtEnd = -2;
+    OpenDialog(dialog, WatchingChooser, ChooserEnded);
+    RunDialogEvents();
     EXPECT_EQ(endSelection, rows + 2);
     EXPECT_EQ(endTop, 3); // the selection is the last row on view
-    EXPECT_EQ(record.chosen, rows + 2);
+    EXPECT_EQ(chosenAtEnd, rows + 2);
 }
 
 TEST_F(DialogTest, InfoDialogShowsTheScriptsStringsEvenWhenEmpty)
@@ -135,7 +146,7 @@ TEST_F(DialogTest, InfoDialogShowsTheScriptsStringsEvenWhenEmpty)
     Dialog dialog;
     LoadInfoDialog(&dialog);
     EXPECT_EQ(*DialogItemText(&dialog, InfoTitleControl), u"Title:");
-    InfoDialogProc(&dialog, DlgInit, 0, 0);
+    InfoDialogProc(&dialog, DialogOpened, 0, 0);
     EXPECT_EQ(*DialogItemText(&dialog, InfoTitleControl), u"");
     EXPECT_EQ(*DialogItemText(&dialog, InfoVersionControl), u"");
     EXPECT_EQ(*DialogItemText(&dialog, InfoAuthorControl), u"");
@@ -146,7 +157,7 @@ TEST_F(DialogTest, InfoDialogShowsTheScriptsStringsEvenWhenEmpty)
     version.copy(es.scenarioVersion, version.size());
     author.copy(es.scenarioAuthor, author.size());
     LoadInfoDialog(&dialog);
-    InfoDialogProc(&dialog, DlgInit, 0, 0);
+    InfoDialogProc(&dialog, DialogOpened, 0, 0);
     EXPECT_EQ(*DialogItemText(&dialog, InfoTitleControl), title);
     EXPECT_EQ(*DialogItemText(&dialog, InfoVersionControl), version);
     EXPECT_EQ(*DialogItemText(&dialog, InfoAuthorControl), author);
@@ -154,12 +165,13 @@ TEST_F(DialogTest, InfoDialogShowsTheScriptsStringsEvenWhenEmpty)
 
 TEST_F(DialogTest, InfoDialogEndsOnOkAndCancelOnly)
 {
-    for (uintptr_t command : {uintptr_t(1), uintptr_t(2), uintptr_t(3), uintptr_t(1) | (1u << 16)}) {
+    struct Case { int control, notification; bool closes; } cases[] = {{1, 0, true}, {2, 0, true}, {3, 0, false}, {1, 1, false}};
+    for (const Case& c : cases) {
         Dialog dialog;
         LoadInfoDialog(&dialog);
-        bool handled = InfoDialogProc(&dialog, DlgCommand, command, 0);
-        bool closes = command == 1 || command == 2;
-        EXPECT_EQ(handled, closes) << command;
+        InfoDialogProc(&dialog, DialogCommand, c.control, c.notification);
+        bool closes = c.closes;
+        int command = c.control;
         EXPECT_EQ(dialog.ended, closes) << command;
         if (closes) {
             EXPECT_EQ(dialog.result, 1);
@@ -183,11 +195,14 @@ TEST_F(DialogTest, InfoDialogRunsOverTheFrameAndLetsGo)
     std::vector<uint8_t> before, after;
     int w, h;
     ComposeWindowFrame(&before, &w, &h);
-    StartWindowTimer(nullptr, 1000, 500); // the page cursor's blink, which the driver's "timer" needs
+    StartTimer(1000, 500); // the page cursor's blink, which the driver's "timer" needs
+    int blinks = 0;
     for (std::string events : std::vector<std::string>{"space", "action", "escape", "down,up", Tap(ok), "timer,escape"}) {
-        messages.clear();
+        int phase = es.cursorPhase;
         Events(events);
-        ShowInfoDialog(nullptr);
+        OpenInfoDialog(nullptr);
+        RunDialogEvents();
+        blinks += es.cursorPhase != phase;
         const uint8_t* shown;
         LastPresentedFrame(&shown, &w, &h);
         ASSERT_EQ(w, 240);
@@ -196,8 +211,8 @@ TEST_F(DialogTest, InfoDialogRunsOverTheFrameAndLetsGo)
         ComposeWindowFrame(&after, &w, &h);
         EXPECT_EQ(after, before) << events; // and is gone from the frame afterwards
     }
-    EXPECT_EQ(messages, std::vector<int>({MsgTimer})); // the blink goes on under the dialog
-    StopWindowTimer(nullptr, 1000);
+    EXPECT_EQ(blinks, 1); // the blink goes on under the dialog
+    StopTimer(1000);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "scenario/save_file.h"
 #include "scenario/text_scenario.h"
 #include "reader/input.h"
+#include "render/page_cursor.h"
 #include "reader/problem_report.h"
 
 template <typename Call>
@@ -20,9 +21,14 @@ static auto Shown(Call call)
     return result;
 }
 
-int FindScenariosShown(Window window)
+int FindScenariosShown(ScenarioChooser choose)
 {
-    return Shown([&](Problems* p) { return FindScenarios(window, p); });
+    return Shown([&](Problems* p) {
+        std::vector<std::u16string> names;
+        int found = FindScenarios(p, &names);
+        if (found != FoundSeveral) return found;
+        return ChooseFoundScenario(names, choose ? choose(names) : -1, p);
+    });
 }
 
 bool LoadScenarioShown()
@@ -62,12 +68,11 @@ bool SaveProgressShown()
     return Shown([](Problems* p) { return SaveProgress(p); });
 }
 
-bool LoadProgressShown(Window window)
+bool LoadProgressShown()
 {
     bool loaded = Shown([](Problems* p) { return LoadProgress(p); });
     if (!loaded) return false;
-    LookBackStep(window, LookBackLeave);
-    InvalidateWindow(window);
+    LookBackStep(LookBackLeave);
     ShowStoryProblems();
     return true;
 }

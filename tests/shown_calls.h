@@ -3,11 +3,15 @@
 // message boxes the reader sees.
 #pragma once
 
-#include "platform/window.h"
+#include <string>
+#include <vector>
 
 struct PictureSource;
 
-int FindScenariosShown(Window window);
+// Discovery as the story's start makes it: several names go to `choose` (the reader's
+// answer, -1 for none); without one nothing is chosen.
+typedef int (*ScenarioChooser)(const std::vector<std::u16string>& names);
+int FindScenariosShown(ScenarioChooser choose);
 // A load followed by the script's reset, as the player's set-up does.
 bool LoadScenarioShown();
 bool LoadCompiledScenarioShown();
@@ -17,4 +21,4 @@ bool OpenCompiledPictureShown(int index, PictureSource* source);
 void DecodeSourceShown(PictureSource* source, int index);
 bool SaveProgressShown();
 // A load as the Load command makes it: the state restored, then the page rebuilt.
-bool LoadProgressShown(Window window);
+bool LoadProgressShown();

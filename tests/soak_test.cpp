@@ -31,9 +31,11 @@
 #include "scenario/discovery.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
-#include "reader/message_loop.h"
+#include "reader/dialog.h"
+#include "reader/reader_loop.h"
 #include "tests/test_support.h"
 #include "tests/story_fixture.h"
+#include "reader/reader_loop.h"
 
 namespace {
 
@@ -41,8 +43,6 @@ constexpr int DefaultEvents = 100000;
 constexpr uint32_t DefaultSeed = 0x7a601u;
 constexpr int HungSeconds = 60; // an event still running after this long is a hang
 
-int windowToken;
-Window SoakWindow() { return reinterpret_cast<Window>(&windowToken); }
 
 // Aborts the process with the event in hand when an event does not return.
 struct Watchdog {
@@ -213,13 +213,21 @@ private:
     void StartSession();
     bool SessionEnded() const { return es.commandBar == 0; }
     int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
-    void Send(const InputEvent& event) { DispatchInputEvent(SoakWindow(), event); }
+    // A dialog that an event opened (a tap on the help button, About) takes the driver's
+    // events as the real loop hands them over; with none left it is cancelled.
+    void Send(const InputEvent& event)
+    {
+        ReaderEvent(event);
+        InputEvent next;
+        while (DialogOpen() && NextEvent(&next)) ReaderEvent(next);
+        if (DialogOpen()) ReaderInputEnded();
+    }
     void Key(int key);
     void Pen(int kind, int x, int y);
     // A command as the headless driver sends it (through the menu's enabling), and one sent
-    // straight to the window, past a greyed item, as other callers could.
+    // straight to the reader, past a greyed item, as other callers could.
     void Command(int command) { Send(InputEvent{InputCommand, 0, 0, 0, command, ""}); }
-    void DirectCommand(int command) { SendWindowMessage(SoakWindow(), MsgCommand, static_cast<uintptr_t>(command), 0); }
+    void DirectCommand(int command) { ReaderCommand(command); }
     bool MenuAllows(int command);
     void Tap();
     void Stroke();
@@ -259,9 +267,7 @@ void Soak::StartSession()
     ClearShownMessages();
     SetDeviceScreen(s.width, s.height, s.depth);
     SetScenarioArgument(folder_ + story);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = SoakWindow();
-    SendWindowMessage(SoakWindow(), MsgCreate, 0, 0);
+    StartReader();
     sessionLeft_ = 2000 + Pick(18000);
     counts_["sessions " + story + " " + std::to_string(s.width) + "x" + std::to_string(s.height) + "/" +
             std::to_string(s.depth)]++;
@@ -422,7 +428,7 @@ std::string Soak::OneEvent()
     if ((roll -= 10) < 0) { AboutBox(Pick(2)); return "about"; }
     if ((roll -= 5) < 0) { Command(CmdEnd); return "end"; }
     // The real loop repaints after every event that invalidated; here now and then.
-    if (TakeInvalidation(SoakWindow())) Send(InputEvent{InputRedraw, 0, 0, 0, 0, ""});
+    if (TakeFrameChanged()) Send(InputEvent{InputRedraw, 0, 0, 0, 0, ""});
     return "paint";
 }
 

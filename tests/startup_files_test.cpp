@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/chooser.h"
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -23,7 +22,9 @@
 #include "platform/window.h"
 #include "scenario/discovery.h"
 #include "reader/chooser_dialog.h"
-#include "reader/display_setup.h"
+#include "reader/dialog.h"
+#include "reader/reader_loop.h"
+#include "reader/story_start.h"
 #include "tools/explore_command.h"
 #include "state/engine_state.h"
 #include "tests/test_support.h"
@@ -306,7 +307,7 @@ void NoTimer(int, int) {}
 void NoStop(int) {}
 void Nothing() {}
 void NoTitle(const std::string&) {}
-const FrontEnd closingFrontEnd = {CloseTheWindow, NoFrame, NoBox, NoTimer, NoStop, Nothing, NoTitle};
+const FrontEnd closingFrontEnd = {CloseTheWindow, NoFrame, NoBox, NoTimer, NoStop, Nothing, NoTitle, Nothing};
 } // namespace
 
 TEST(SelectScenario, ClosingTheWindowQuitsWithoutAMessage)
@@ -315,16 +316,13 @@ TEST(SelectScenario, ClosingTheWindowQuitsWithoutAMessage)
     WriteBytes(story / "other.tvs", Config);
     InitEngineState();
     InstallFrontEnd(&closingFrontEnd);
-    RegisterChooserDialog();
     SetScenarioArgument(story.folder);
-    Problems problems;
     closedOnce = false;
-    EXPECT_EQ(FindScenarios(reinterpret_cast<Window>(&story), &problems), 0);
-    EXPECT_TRUE(problems.empty()) << Utf16ToUtf8(problems[0].text.c_str());
-    int code = -1;
-    EXPECT_TRUE(QuitPosted(&code));
-    EXPECT_EQ(code, 0);
-    SetScenarioChooser(nullptr);
+    StartReader();
+    ASSERT_TRUE(DialogOpen()) << "the list waits for the reader";
+    EXPECT_EQ(RunReader(), 0);
+    EXPECT_TRUE(ShownMessages().empty()) << ShownMessages()[0].text;
+    EXPECT_FALSE(DialogOpen());
     SetScenarioArgument("");
     InstallFrontEnd(HeadlessFrontEnd());
 }
@@ -361,8 +359,9 @@ TEST(LoadDetails, AWindowedRunShowsThemInOneBox)
         SetMessagePrinting(false);
         SetDeviceScreen(240, 320, 24);
         ShowLoadDetailsInBox(true);
-        Window window = nullptr;
-        EXPECT_TRUE(SetUpStoryToExplore(story.folder + "story.tvs", &window));
+        SetScenarioArgument(story.folder + "story.tvs");
+        StartReader();
+        EXPECT_TRUE(es.picBuf);
         ShowLoadDetailsInBox(false);
         std::vector<ShownMessage> boxes;
         for (const ShownMessage& shown : ShownMessages())

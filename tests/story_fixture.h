@@ -6,8 +6,9 @@
 
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "reader/reader_loop.h"
+#include "reader/reader_state.h"
 #include "scenario/discovery.h"
-#include "reader/input.h"
 #include "state/engine_state.h"
 
 // The demo's files copied into `folder` (ending with '/'), replacing any there.
@@ -20,15 +21,14 @@ inline void CopyDemoStory(const std::string& folder)
 }
 
 // Starts the story at `path` in this process as the program starts it: a fresh state,
-// the handheld's screen, the window's handler, and the window's creation (which runs the
-// set-up and the first step).
-inline void StartStoryInProcess(const std::string& path, Window window)
+// the handheld's screen, and the story's start (which runs the set-up and the first step).
+inline void StartStoryInProcess(const std::string& path)
 {
     InitEngineState();
+    ResetReader();
     ClearShownMessages();
+    ClearQuitRequest();
     SetDeviceScreen(240, 320, 24);
     SetScenarioArgument(path);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = window;
-    SendWindowMessage(window, MsgCreate, 0, 0);
+    StartReader();
 }

@@ -14,7 +14,9 @@
 
 #include "state/engine_state.h"
 #include "engine/story_problems.h"
+#include "platform/events.h"
 #include "platform/window.h"
+#include "reader/reader_state.h"
 #include "render/byte_shuffles.h"
 #include "render/surfaces.h"
 
@@ -25,10 +27,10 @@ namespace {
 class FreshProcessState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
-        ClearPostedQuit();
-        ClearShownMessages();
+        ResetWindowServices();
+        ResetHeadlessDriver();
+        ResetReader();
         TakeStoryProblems();
-        SetMessagePrinting(true);
         AllowByteShuffles(true);
     }
 };
@@ -39,6 +41,13 @@ const bool freshStateListened = [] {
 }();
 
 } // namespace
+
+bool TakeScreenChanged()
+{
+    bool changed = es.screenChanged != 0;
+    es.screenChanged = 0;
+    return changed;
+}
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
 {

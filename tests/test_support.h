@@ -19,6 +19,9 @@ void MakeRotatedTestSurfaces(int screenW, int screenH, int surfaceW, int surface
 // so that a read past the end shows under the sanitizers), read from the start.
 void SetTestScript(const std::string& bytes);
 
+// Whether drawing marked the screen as changed since the last call; clears the mark.
+bool TakeScreenChanged();
+
 // A number from the environment (decimal, 0x hex or 0 octal), or `fallback` when unset or empty.
 long EnvNumber(const char* name, long fallback);
 

@@ -3,6 +3,7 @@
 
 #include "render/dim.h"
 #include "render/page_cursor.h"
+#include "tests/test_support.h"
 #include "text_test_surfaces.h"
 
 namespace {
@@ -24,8 +25,6 @@ protected:
     void SetUp() override
     {
         InitEngineState();
-        StopWindowTimer(nullptr, CursorTimerId);
-        TakeInvalidation(nullptr);
     }
 
     void MakeGrey()
@@ -78,27 +77,27 @@ TEST_F(TextCursorTest, StartsBlinksStopsAndRestarts)
     MakeGrey();
     es.cursorX = 5;
     es.cursorY = 7;
-    StartCursor(nullptr, 2);
+    StartCursor(2);
     EXPECT_EQ(es.cursorType, 2);
     EXPECT_EQ(es.cursorPhase, 0);
-    EXPECT_TRUE(WindowTimerRunning(nullptr, CursorTimerId));
-    EXPECT_TRUE(TakeInvalidation(nullptr));
+    EXPECT_TRUE(es.cursorBlinking);
+    EXPECT_TRUE(TakeScreenChanged());
     ExpectGreyCell(2, 0);
 
-    BlinkCursor(nullptr);
+    BlinkCursor();
     EXPECT_EQ(es.cursorPhase, 1);
     ExpectGreyCell(2, 1);
-    BlinkCursor(nullptr);
+    BlinkCursor();
     ExpectGreyCell(2, 0);
-    BlinkCursor(nullptr);
+    BlinkCursor();
 
-    StopCursor(nullptr);
-    EXPECT_FALSE(WindowTimerRunning(nullptr, CursorTimerId));
+    StopCursor();
+    EXPECT_FALSE(es.cursorBlinking);
     EXPECT_EQ(es.cursorType, 2);
     EXPECT_EQ(es.cursorPhase, 1);
     ExpectGreyCell(0, 0);
 
-    StartCursor(nullptr, CursorKeepType);
+    StartCursor(CursorKeepType);
     EXPECT_EQ(es.cursorType, 2);
     EXPECT_EQ(es.cursorPhase, 0);
     ExpectGreyCell(2, 0);
@@ -121,17 +120,17 @@ TEST_F(TextCursorTest, NonInkPixelsFollowTheDisplayModeAndLookBack)
     for (int mode : {0, 1, 2, 5}) {
         SCOPED_TRACE(mode);
         es.displayMode = mode;
-        StartCursor(nullptr, 1);
+        StartCursor(1);
         ExpectGreyCell(1, 0);
-        StopCursor(nullptr);
+        StopCursor();
         ExpectGreyCell(0, 0);
     }
     es.lookBackMode = 1;
-    StartCursor(nullptr, 3);
+    StartCursor(3);
     ExpectGreyCell(3, 0);
     EXPECT_EQ(ReadLevel(es.baseBits, W, H, 20, 11), 3); // ink in LookBack
     EXPECT_EQ(ReadLevel(es.baseBits, W, H, 20, 9), 0);  // the LookBack background
-    StopCursor(nullptr);
+    StopCursor();
     ExpectGreyCell(0, 0);
 }
 
@@ -150,7 +149,7 @@ TEST_F(TextCursorTest, ColourPathUsesTheTextColoursAndTheDimmedPicture)
         SCOPED_TRACE(c.mode * 10 + c.lookBack);
         es.displayMode = c.mode;
         es.lookBackMode = c.lookBack;
-        StartCursor(nullptr, 1);
+        StartCursor(1);
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 8; ++j) {
                 int x = 30 + j, y = 20 + i, r, g, b, er, eg, eb;
@@ -183,7 +182,7 @@ TEST_F(TextCursorTest, RotatedDisplayDrawsAndInvalidatesTheMappedCell)
     es.topOffset = 26;
     es.cursorX = 100;
     es.cursorY = 200;
-    StartCursor(nullptr, 2);
+    StartCursor(2);
     int left, top, right, bottom;
     CursorScreenCell(&left, &top, &right, &bottom);
     EXPECT_EQ(left, 73);
@@ -211,7 +210,7 @@ TEST_F(TextCursorTest, NormalDisplayInvalidatesTheCellBelowTheCommandBar)
     EXPECT_EQ(bottom, 74);
     // A cell reaching past the surface is cut there.
     es.cursorX = 60;
-    StartCursor(nullptr, 1);
+    StartCursor(1);
     EXPECT_EQ(ReadLevel(es.baseBits, W, H, 60, 42), 0);
 }
 

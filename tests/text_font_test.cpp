@@ -269,8 +269,7 @@ TEST_F(TextFontTest, RendersChoiceBoxesAndTheCursor)
     }
     es.cursorX = 100;
     es.cursorY = y + 4;
-    StartCursor(nullptr, 2);
-    StopWindowTimer(nullptr, CursorTimerId);
+    StartCursor(2);
     DumpLevels("choices", es.baseBits);
 }
 

@@ -32,7 +32,7 @@ protected:
     static void Block(const char* utf8)
     {
         std::u16string text = Utf8ToUtf16(utf8);
-        DrawTextBlock(nullptr, text.c_str());
+        DrawTextBlock(text.c_str());
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(TextWindowTest, ClearingEmptiesTheMaskAndStartsThePageAgain)
 {
     Block("abc def");
     ASSERT_GT(es.textY, 0);
-    DrawTextBlock(nullptr, nullptr);
+    DrawTextBlock(nullptr);
     EXPECT_EQ(es.textY, 0);
     for (int y = 0; y < 64; ++y) ASSERT_EQ(LevelRow(es.textBits, 128, 64, y, 0, 128), std::string(128, '3'));
 }
@@ -177,7 +177,7 @@ TEST_F(TextWindowTest, AWindowFarWiderThanTheSurfaceStillFindsTheLastInk)
     EXPECT_EQ(es.cursorY, es.textWindowY + 2);
     // Text running off the surface's right edge: cells of 6 from -5 put the last ink that
     // the surface holds at column 125 (the cell at 121), as with any window.
-    DrawTextBlock(nullptr, nullptr);
+    DrawTextBlock(nullptr);
     SetWindow(-5, 40, 7000000, 20);
     Block(std::string(40, 'm').c_str());
     EXPECT_EQ(ReadLevel(es.textBits, 128, 64, 125, 41), 0);

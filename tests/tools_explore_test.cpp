@@ -22,6 +22,7 @@
 #include "scenario/discovery.h"
 #include "tools/explore_command.h"
 #include "reader/input.h"
+#include "reader/reader_loop.h"
 #include "tools/story_explorer.h"
 #include "tools/story_map.h"
 #include "tests/scenario_folder.h"
@@ -80,8 +81,7 @@ Explored Explore(const std::string& path, int maxPages = 10000, int64_t pictureB
     SetMessagePrinting(false);
     InitEngineState();
     SetDeviceScreen(240, 320, 24);
-    Window window = nullptr;
-    EXPECT_TRUE(SetUpStoryToExplore(path, &window)) << path;
+    EXPECT_TRUE(SetUpStoryToExplore(path)) << path;
     ExploreSettings settings;
     settings.maxPages = maxPages;
     settings.pictureBudget = pictureBudget;
@@ -90,7 +90,7 @@ Explored Explore(const std::string& path, int maxPages = 10000, int64_t pictureB
         e.frames.push_back(rgb);
         return true;
     };
-    e.finished = ExploreStory(window, settings, &e.result);
+    e.finished = ExploreStory(settings, &e.result);
     InitEngineState();
     ClearShownMessages();
     SetMessagePrinting(true);
@@ -183,11 +183,10 @@ TEST(ToolsExplore, DemoHasTenPagesThreeChoicesAndThreeRestarts)
     for (const ExplorePage& p : e.result.pages) EXPECT_TRUE(p.problems.empty()) << p.line;
 }
 
-// Play through the window's handler with keys, as a reader would.
+// Play through the reader's input with keys, as a reader would.
 void Key(int key)
 {
-    MainWindowProc(es.mainWindow, MsgKeyDown, static_cast<uintptr_t>(key), 1);
-    MainWindowProc(es.mainWindow, MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
+    ReaderKeyStroke(key);
 }
 
 bool PageOver()
@@ -213,14 +212,11 @@ std::vector<uint8_t> PlayedFrame(const std::string& path, const ExploreResult& r
         way.insert(way.begin(), &*link);
         at = link->from;
     }
-    static int token;
     SetMessagePrinting(false);
     InitEngineState();
     SetDeviceScreen(240, 320, 24);
     SetScenarioArgument(path);
-    SetWindowProc(MainWindowProc);
-    es.mainWindow = reinterpret_cast<Window>(&token);
-    SendWindowMessage(es.mainWindow, MsgCreate, 0, 0);
+    StartReader();
     for (const ExploreLink* link : way) {
         DownToPageEnd();
         for (int i = 0; i < link->choice; ++i) Key(KeyDown);

@@ -17,7 +17,10 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "scenario/discovery.h"
-#include "reader/display_setup.h"
+#include "player/player.h"
+#include "reader/command_bar.h"
+#include "reader/problem_report.h"
+#include "state/engine_state.h"
 #include "tools/story_map.h"
 
 static const char Usage[] =
@@ -112,26 +115,17 @@ static bool ApplyOptions(const ExploreOptions& o, std::string* error)
     return false;
 }
 
-// The explorer's window takes the set-up on creation and nothing else: the explorer sends
-// the steps itself, the first one included.
-static intptr_t ExploreWindowProc(Window window, int message, uintptr_t wParam, intptr_t lParam)
-{
-    if (message == MsgCreate) SetUpDisplay(window);
-    if (message == MsgClose) PostQuitMessage(0);
-    return 0;
-}
-
-static int windowToken;
-
-bool SetUpStoryToExplore(const std::string& path, Window* window)
+// The story opened as the player opens it, the command bar's rows reserved as in the
+// window; the explorer takes the steps itself, the first one included.
+bool SetUpStoryToExplore(const std::string& path)
 {
     InstallFrontEnd(HeadlessFrontEnd());
-    SetScenarioArgument(path);
-    SetWindowProc(ExploreWindowProc);
-    *window = reinterpret_cast<Window>(&windowToken);
-    es.mainWindow = *window;
-    SendWindowMessage(*window, MsgCreate, 0, 0);
-    return !QuitPosted(nullptr) && es.picBuf;
+    CreateCommandBar();
+    es.topOffset = CommandBarHeight;
+    StepRecord step;
+    bool loaded = LoadStory(path, &step);
+    ShowProblems(step.problems);
+    return loaded && es.picBuf;
 }
 
 static StoryMapInfo MapInfo()
@@ -191,14 +185,13 @@ static bool WritePage(const std::string& file, const std::vector<uint8_t>& rgb, 
 
 static int Explore(const ExploreOptions& o)
 {
-    Window window = nullptr;
     if (!StoryPathReadable(o.path)) return 1;
     std::string story, error;
     if (!StoryWithoutWindow(o.path, &story, &error)) {
         std::fprintf(stderr, "tavolin: %s\n", error.c_str());
         return 1;
     }
-    if (!SetUpStoryToExplore(story, &window)) return 1;
+    if (!SetUpStoryToExplore(story)) return 1;
     if (!MakeFolders(o.out)) {
         std::fprintf(stderr, "tavolin: cannot make %s: %s\n", o.out.c_str(), LastOpenError().c_str());
         return 1;
@@ -217,7 +210,7 @@ static int Explore(const ExploreOptions& o)
         std::fprintf(stderr, "tavolin: explore: %d pages, %d menus with choices left\n", pages, waiting);
     };
     ExploreResult result;
-    if (!ExploreStory(window, settings, &result)) return 1;
+    if (!ExploreStory(settings, &result)) return 1;
     if (!WriteStoryMap(o.out, result, MapInfo())) {
         std::fprintf(stderr, "tavolin: cannot write the map in %s\n", o.out.c_str());
         return 1;

@@ -1,6 +1,7 @@
 // The story explorer: a depth-first walk over the story's choice menus. Each page is
-// played with the same Down that play sends (StoryStep), each choice taken with the same
-// SelectChoice, so the pages, frames and problems it records are the ones a reader meets.
+// played through the player interface with the steps a reader's Down takes (StoryStep),
+// each choice taken as at the menu (TakeChoice), so the pages, frames and problems it
+// records are the ones a reader meets.
 #include "tools/story_explorer.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@
 #include "platform/deflate.h"
 #include "render/snapshot.h"
 #include "render/surfaces.h"
-#include "reader/input.h"
+#include "player/player.h"
 
 namespace {
 // The engine as it stood at a choice menu, to take each choice from. Every field is kept
@@ -51,7 +52,6 @@ struct PageRun {
 };
 
 struct Walk {
-    Window window = nullptr;
     ExploreResult* result = nullptr;
     const ExploreSettings* hooks = nullptr;
     std::map<std::u16string, int> pageAt; // page start state -> page index
@@ -161,12 +161,13 @@ static const Problem* ScriptErrorIn(const Problems& problems)
 static PageRun RunPage(Walk* w, std::u16string* text, Problems* problems)
 {
     PageRun run;
-    CollectTextBlocks(text);
     VisitedStates waits;
     for (;;) {
         ++run.steps;
-        StoryStep(w->window);
-        for (Problem& p : TakeStoryProblems()) problems->push_back(std::move(p));
+        StepRecord step;
+        StoryStep(&step);
+        if (!step.pageText.empty()) *text += (text->empty() ? u"" : u"\n") + Utf8ToUtf16(step.pageText);
+        for (Problem& p : step.problems) problems->push_back(std::move(p));
         int stop = es.lastStopCode;
         if (stop == StopPageEnd || stop == StopChoices) break;
         run.ended = true;
@@ -184,7 +185,6 @@ static PageRun RunPage(Walk* w, std::u16string* text, Problems* problems)
         }
         run.ended = false;
     }
-    CollectTextBlocks(nullptr);
     return run;
 }
 
@@ -275,10 +275,9 @@ static bool TakeNextChoice(Walk* w)
     if (!RestoreMenu(w, point)) return false;
     if (point.next >= es.choiceCount || point.next >= ChoiceSlots) w->menus.pop_back();
     std::u16string text = es.choiceText[choice];
-    es.choiceMenuActive = 0;
-    es.selectedChoice = choice;
-    SelectChoice(w->window, choice);
-    return PlayOn(w, page, choice, text, TakeStoryProblems());
+    StepRecord step;
+    TakeChoice(choice, &step);
+    return PlayOn(w, page, choice, text, std::move(step.problems));
 }
 
 static void FindUnreachedLabels(const Walk& w)
@@ -315,10 +314,9 @@ static void MeasureDepths(ExploreResult* result)
     for (size_t i = 0; i < depth.size(); ++i) result->pages[i].depth = std::max(depth[i], 0);
 }
 
-bool ExploreStory(Window window, const ExploreSettings& settings, ExploreResult* result)
+bool ExploreStory(const ExploreSettings& settings, ExploreResult* result)
 {
     Walk w;
-    w.window = window;
     w.result = result;
     w.hooks = &settings;
     w.base = std::make_unique<EngineState>(es);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
 #include "state/problem.h"
 
 // How a branch of the story ends.
@@ -72,4 +71,4 @@ struct ExploreSettings {
 // up as play sets it up (surfaces made, the first step not yet taken). A state met before
 // (script position and variables) is linked to, not played again. False when pageDone
 // stopped it.
-bool ExploreStory(Window window, const ExploreSettings& settings, ExploreResult* result);
+bool ExploreStory(const ExploreSettings& settings, ExploreResult* result);

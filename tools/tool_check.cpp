@@ -20,6 +20,7 @@
 #include "scenario/save_file.h"
 #include "scenario/script_check.h"
 #include "scenario/story_text.h"
+#include "player/story_open.h"
 #include "scenario/text_scenario.h"
 #include "tools/printable_text.h"
 #include "state/engine_state.h"
@@ -220,12 +221,15 @@ static void CheckStory(const std::string& path, Problems* problems)
     es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
     es.displayDepth = DeviceScreenDepth();
     Problems loaded;
-    if (!FindScenarios(nullptr, &loaded)) {
+    std::vector<std::u16string> several;
+    int found = FindScenarios(&loaded, &several);
+    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, &loaded); // nobody to choose
+    if (found != 1) {
         AddLoadProblems(loaded, path, problems);
         return;
     }
     std::string story = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName);
-    bool ok = LoadScenario(&loaded);
+    bool ok = LoadChosenStory(&loaded);
     AddLoadProblems(loaded, story, problems);
     if (!ok && !es.isCompiled) CheckStoryText(story, ReadBytes(story), problems);
     if (!ok) return;

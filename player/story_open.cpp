@@ -1,41 +1,24 @@
-// Display set-up: the command bar, the screen, the scenario, the surfaces and the first step.
-#include "reader/display_setup.h"
+// Opening a story: the scenario loaded, the script at its start, the surfaces made.
+#include "player/story_open.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "state/engine_state.h"
-#include "platform/byte_order.h"
-#include "platform/codepage.h"
-#include "platform/screen.h"
-#include "render/composition.h"
 #include "engine/graphic_sets.h"
 #include "engine/interpreter.h"
-#include "reader/problem_report.h"
+#include "platform/byte_order.h"
+#include "platform/codepage.h"
+#include "render/composition.h"
 #include "render/surfaces.h"
-#include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
-#include "reader/command_bar.h"
+#include "state/engine_state.h"
 
-void SendKeyStroke(int key)
+// A surface that cannot be made: a box alone, with no details to print.
+static void SetUpError(Problems* problems, const char* text)
 {
-    SendWindowMessage(es.mainWindow, MsgKeyDown, static_cast<uintptr_t>(key), 1);
-    SendWindowMessage(es.mainWindow, MsgKeyUp, static_cast<uintptr_t>(key), static_cast<intptr_t>(0xC0000001u));
-}
-
-// The window goes away during its creation; the program then ends with `code`.
-static void CloseDuringSetUp(Window window, int code)
-{
-    SendWindowMessage(window, MsgClose, 0, 0);
-    // The destroy handler posts 0; a failed set-up must not end as a success.
-    if (code != 0) PostQuitMessage(code);
-}
-
-static void SetUpError(const char* text)
-{
-    ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Error");
+    AddProblem(problems, {Utf8ToUtf16(text), u"Error", "", 0, "", ""});
 }
 
 // The bitmap description the surfaces are made from: a 40-byte header and the grey ramp.
@@ -74,11 +57,11 @@ static uint8_t* NewSurfaceBits(int width, int height, int bitCount)
     return static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(bytes)));
 }
 
-static bool SurfaceError(const char* format)
+static bool SurfaceError(Problems* problems, const char* format)
 {
     char text[80];
     std::snprintf(text, sizeof text, format, errno);
-    SetUpError(text);
+    SetUpError(problems, text);
     return false;
 }
 
@@ -93,14 +76,14 @@ static void RotationTest()
     }
 }
 
-static bool CreateBase()
+static bool CreateBase(Problems* problems)
 {
     FillBitmapInfo(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24);
     es.baseBits = NewSurfaceBits(InfoWidth(), InfoHeight(), InfoBitCount());
     if (!es.baseBits) {
         char text[100];
         std::snprintf(text, sizeof text, "baseBmp error (%d) %d %d", errno, es.screenWidth, es.screenHeight);
-        SetUpError(text);
+        SetUpError(problems, text);
         return false;
     }
     es.baseBmp = 1;
@@ -108,91 +91,47 @@ static bool CreateBase()
     return true;
 }
 
-static bool CreateMasks()
+static bool CreateMasks(Problems* problems)
 {
     PutLe(es.bitmapInfo + 14, 2, 2);
     es.textBits = NewSurfaceBits(InfoWidth(), InfoHeight(), 2);
-    if (!es.textBits) return SurfaceError("textBmp error (%d)");
+    if (!es.textBits) return SurfaceError(problems, "textBmp error (%d)");
     es.textBmp = 1;
     es.textDC = {es.textBits, InfoWidth(), InfoHeight(), 0};
     es.tmpBits = NewSurfaceBits(InfoWidth(), InfoHeight(), 2);
-    if (!es.tmpBits) return SurfaceError("tmpBmp error (%d)");
+    if (!es.tmpBits) return SurfaceError(problems, "tmpBmp error (%d)");
     es.tmpBmp = 1;
     es.tmpDC = {es.tmpBits, InfoWidth(), InfoHeight(), 0};
     return true;
 }
 
 // The four surfaces; false after the message when one could not be made.
-static bool CreateSurfaces()
+static bool CreateSurfaces(Problems* problems)
 {
-    if (!CreateBase()) return false;
+    if (!CreateBase(problems)) return false;
     if (es.rotated == 1) {
         es.surfaceWidth = es.scenarioWidth;
         es.surfaceHeight = es.scenarioHeight;
         SetInfoSize(es.surfaceWidth, es.surfaceHeight);
     }
     es.picBuf = NewSurfaceBits(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24);
-    if (!es.picBuf) return SurfaceError("picBuf error (%d)");
-    return CreateMasks();
+    if (!es.picBuf) return SurfaceError(problems, "picBuf error (%d)");
+    return CreateMasks(problems);
 }
 
-static bool loadDetailsInBox = false;
+bool LoadChosenStory(Problems* problems) { return LoadScenario(problems); }
 
-void ShowLoadDetailsInBox(bool on) { loadDetailsInBox = on; }
-
-// The load's details that have no box of their own, in one box.
-static void ShowLoadDetails(const Problems& problems)
+bool PrepareStoryScreen(Problems* problems)
 {
-    std::string text;
-    for (const Problem& problem : problems) {
-        std::string line = problem.caption.empty() ? ProblemDetailLine(problem) : "";
-        if (line.rfind("tavolin: ", 0) == 0) line.erase(0, 9);
-        if (!line.empty()) text += (text.empty() ? "" : "\n\n") + line;
-    }
-    if (loadDetailsInBox && !text.empty()) ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Warning");
-}
-
-void SetUpDisplay(Window window)
-{
-    CreateCommandBar();
-    es.topOffset = CommandBarHeight;
-    es.screenWidth = DeviceScreenWidth();
-    es.screenHeight = DeviceScreenHeight();
-    es.surfaceWidth = es.screenWidth;
-    es.surfaceHeight = es.screenHeight;
-    es.displayDepth = DeviceScreenDepth();
-
-    Problems problems;
-    bool found = FindScenarios(window, &problems);
-    ShowProblems(problems);
-    if (!found) {
-        CloseDuringSetUp(window, 0);
-        return;
-    }
-    // A scenario that did not load has no script to run.
-    problems.clear();
-    bool loaded = LoadScenario(&problems);
-    ShowProblems(problems);
-    if (loaded) ShowLoadDetails(problems);
-    if (!loaded) {
-        CloseDuringSetUp(window, 1);
-        return;
-    }
     ResetScript();
     RotationTest();
-    if (!CreateSurfaces()) {
-        CloseDuringSetUp(window, 1);
-        return;
-    }
-
+    if (!CreateSurfaces(problems)) return false;
     es.pictureView = 0;
     es.displayMode = 0;
     es.lastStopCode = 2;
     es.lookBackMode = 0;
-
     DrawGraphicSet(0);
     CopyPictureToScreen();
     FillLevels(es.textBits, es.surfaceWidth, es.surfaceHeight, 3);
-    BringWindowToFront(window);
-    SendKeyStroke(KeyDown);
+    return true;
 }

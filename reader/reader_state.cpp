@@ -1,0 +1,5 @@
+#include "reader/reader_state.h"
+
+ReaderRecord reader;
+
+void ResetReader() { reader = ReaderRecord{}; }

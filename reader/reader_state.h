@@ -1,0 +1,55 @@
+// The reader's interface's state: the command bar, the one dialog on view, auto-read's
+// pace and the story's start, in one record with one reset. The engine's state is
+// EngineState's; the front ends keep their own.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "reader/dialog.h"
+#include "reader/ui_paint.h"
+
+struct MenuEnableSlot {
+    int command;
+    bool enabled;
+};
+
+struct CommandBarRecord {
+    int menuWidths[2] = {};             // of "File" and "System"; 0 until measured with the text service
+    MenuEnableSlot enableSlots[16] = {};
+    int enableSlotCount = 0;
+    int lookBackState = 4;              // the LookBack button: 4 enabled, 6 pressed and enabled
+    int menuDepth = 0;                  // 0 no menu open, 1 "File", 2 "File" and "System"
+    int highlight[2] = {-1, -1};        // the marked item of each open menu, or -1
+    ButtonPress press;                  // the bar part under a pen stroke that began on it
+    bool penCaptured = false;           // a pen stroke belongs to the bar until the pen lifts
+    const char16_t* note = nullptr;     // a word in the bar ("Saved", "Auto"), until the next press
+    int closingKey = 0;                 // the key that closed the menu: its repeats are taken until it is released
+};
+
+struct OpenDialogRecord {
+    bool open = false;
+    Dialog dialog;
+    DialogProc proc = nullptr;
+    DialogEnded ended = nullptr;
+    ButtonPress press;                  // the dialog's button under the pen
+    int tapItem = -1;                   // the list item tapped last, for a double tap
+    std::chrono::steady_clock::time_point tapTime;
+    bool eventFinishes = false;         // the event that opened it finishes when it ends
+};
+
+struct ReaderRecord {
+    CommandBarRecord bar;
+    OpenDialogRecord dialog;
+    int autoReadPauseMs = 1500;         // auto-read's pause after a page, and per character shown
+    int autoReadMsPerCharacter = 40;
+    bool loadDetailsInBox = false;      // a windowed run shows a load's details in one box
+    std::vector<std::u16string> storyChoices; // the names the "Select Scenario" list offers
+    std::u16string storyTitle;          // %at as the window's title last showed it
+    std::string title = "Tavolin";
+};
+
+extern ReaderRecord reader;
+// Back to the start values, auto-read's pace included.
+void ResetReader();

@@ -1,0 +1,98 @@
+// The story's start in the window: the command bar, the story found (the reader choosing
+// among several in "Select Scenario"), loaded, its screen made and its first step run.
+#include "reader/story_start.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "player/story_open.h"
+#include "reader/chooser_dialog.h"
+#include "reader/command_bar.h"
+#include "reader/dialog.h"
+#include "reader/input.h"
+#include "reader/problem_report.h"
+#include "reader/reader_state.h"
+#include "scenario/discovery.h"
+#include "state/engine_state.h"
+
+// The window goes away during the start; the program then ends with `code`.
+static void CloseDuringStart(int code)
+{
+    ReaderClose();
+    // Closing asks for 0; a failed start must not end as a success.
+    if (code != 0) RequestQuit(code);
+}
+
+void ShowLoadDetailsInBox(bool on) { reader.loadDetailsInBox = on; }
+
+// The load's details that have no box of their own, in one box.
+static void ShowLoadDetails(const Problems& problems)
+{
+    std::string text;
+    for (const Problem& problem : problems) {
+        std::string line = problem.caption.empty() ? ProblemDetailLine(problem) : "";
+        if (line.rfind("tavolin: ", 0) == 0) line.erase(0, 9);
+        if (!line.empty()) text += (text.empty() ? "" : "\n\n") + line;
+    }
+    if (reader.loadDetailsInBox && !text.empty()) ShowMessageBox(Utf8ToUtf16(text).c_str(), u"Warning");
+}
+
+// The chosen story loaded and shown; its first page comes as a Down would bring it.
+static void OpenChosenStory(bool found)
+{
+    if (!found) {
+        CloseDuringStart(0);
+        return;
+    }
+    // A scenario that did not load has no script to run.
+    Problems problems;
+    bool loaded = LoadChosenStory(&problems);
+    ShowProblems(problems);
+    if (!loaded) {
+        CloseDuringStart(1);
+        return;
+    }
+    ShowLoadDetails(problems);
+    problems.clear();
+    bool ready = PrepareStoryScreen(&problems);
+    ShowProblems(problems);
+    if (!ready) {
+        CloseDuringStart(1);
+        return;
+    }
+    BringWindowToFront();
+    ReaderKeyStroke(KeyDown);
+}
+
+// Closing the window while the list is up ends the program, as it would at any other time.
+static void ChooserEnded(Dialog* dialog)
+{
+    if (dialog->closeRequested) {
+        RequestQuit(0);
+        CloseDuringStart(0);
+        return;
+    }
+    Problems problems;
+    bool found = ChooseFoundScenario(reader.storyChoices, dialog->chosen, &problems) == 1;
+    ShowProblems(problems);
+    OpenChosenStory(found);
+}
+
+void StartStory()
+{
+    CreateCommandBar();
+    es.topOffset = CommandBarHeight;
+    es.screenWidth = DeviceScreenWidth();
+    es.screenHeight = DeviceScreenHeight();
+    es.surfaceWidth = es.screenWidth;
+    es.surfaceHeight = es.screenHeight;
+    es.displayDepth = DeviceScreenDepth();
+
+    Problems problems;
+    int found = FindScenarios(&problems, &reader.storyChoices);
+    ShowProblems(problems);
+    if (found == FoundSeveral) OpenChooserDialog(reader.storyChoices, ChooserEnded);
+    else OpenChosenStory(found == 1);
+}
