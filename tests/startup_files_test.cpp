@@ -379,7 +379,6 @@ TEST(LoadDetails, AWindowedRunShowsThemInOneBox)
         }
         InitEngineState();
     }
-    SetDeviceCodePage("CP932");
 }
 
 TEST(LoadDetails, TheCheckerFindsThemToo)

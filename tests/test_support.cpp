@@ -13,10 +13,15 @@
 #include <sys/wait.h>
 
 #include "state/engine_state.h"
-#include "engine/story_problems.h"
+#include "engine/engine_reports.h"
+#include "platform/files.h"
+#include "platform/platform_settings.h"
+#include "platform/single_instance.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "render/byte_shuffles.h"
 #include "render/surfaces.h"
+#include "scenario/discovery.h"
 
 namespace {
 
@@ -27,9 +32,8 @@ class FreshProcessState : public testing::EmptyTestEventListener {
     {
         ClearPostedQuit();
         ClearShownMessages();
-        TakeStoryProblems();
         SetMessagePrinting(true);
-        AllowByteShuffles(true);
+        ResetServices();
     }
 };
 
@@ -39,6 +43,17 @@ const bool freshStateListened = [] {
 }();
 
 } // namespace
+
+void ResetServices()
+{
+    ResetPlatformSettings();
+    ResetTextService();
+    ResetFileService();
+    ResetInstanceListener();
+    ResetRenderSettings();
+    ResetScenarioSettings();
+    ResetEngineReports();
+}
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
 {
