@@ -1,6 +1,7 @@
 // EngineReports: what a run of the story hands out besides the frame, in one record with
-// one reset. It lies beside EngineState, not in it: a page's replay puts EngineState back
-// to the page's start, and must neither lose the problems met nor unhook the explorer.
+// one reset. It lies beside EngineState, not in it: the story explorer puts EngineState
+// back to a branch's start byte for byte, which must neither lose the problems met nor
+// unhook the explorer (and which a record owning strings and vectors could not bear).
 #pragma once
 
 #include <cstdint>
