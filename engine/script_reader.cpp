@@ -1,15 +1,14 @@
 // The script reader: one line of device-code-page bytes at a time, as UTF-16.
 #include "engine/script_reader.h"
 
+#include "engine/engine_reports.h"
 #include "state/engine_state.h"
 #include "platform/codepage.h"
 
 // Bytes a line keeps; the rest of a longer line is skipped up to its CR LF.
 static constexpr int LineBytes = ScriptLineUnits - 1;
 
-static std::vector<uint8_t>* lineMarks = nullptr;
-
-void MarkLinesRead(std::vector<uint8_t>* marks) { lineMarks = marks; }
+void MarkLinesRead(std::vector<uint8_t>* marks) { engineReports.lineMarks = marks; }
 
 int ReadScriptLine(char16_t* out)
 {
@@ -19,7 +18,8 @@ int ReadScriptLine(char16_t* out)
     const int end = es.scriptLength;
     // A position from outside (a save file, a history entry) must not lead the scan astray.
     int p = es.scriptPos < 0 ? 0 : (es.scriptPos > end ? end : es.scriptPos);
-    if (lineMarks && p < static_cast<int>(lineMarks->size())) (*lineMarks)[p] = 1;
+    std::vector<uint8_t>* marks = engineReports.lineMarks;
+    if (marks && p < static_cast<int>(marks->size())) (*marks)[p] = 1;
     while (p < end) {
         uint8_t b = s[p];
         bool hasNext = p + 1 < end;

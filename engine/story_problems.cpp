@@ -2,16 +2,16 @@
 
 #include <utility>
 
-static Problems pending;
+#include "engine/engine_reports.h"
 
 void ReportStoryProblems(Problems problems)
 {
-    for (Problem& problem : problems) pending.push_back(std::move(problem));
+    for (Problem& problem : problems) engineReports.problems.push_back(std::move(problem));
 }
 
 Problems TakeStoryProblems()
 {
     Problems taken;
-    taken.swap(pending);
+    taken.swap(engineReports.problems);
     return taken;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/engine_reports.h"
 #include "platform/text.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
@@ -51,9 +52,7 @@ static void PlaceCursorAfterBlock()
     PlaceCursor(x, y);
 }
 
-static std::u16string* textSink = nullptr;
-
-void CollectTextBlocks(std::u16string* sink) { textSink = sink; }
+void CollectTextBlocks(std::u16string* sink) { engineReports.textSink = sink; }
 
 void DrawTextBlock(const char16_t* text)
 {
@@ -61,9 +60,9 @@ void DrawTextBlock(const char16_t* text)
         ClearPage();
         return;
     }
-    if (textSink) {
-        if (!textSink->empty()) textSink->push_back(u'\n');
-        textSink->append(text);
+    if (std::u16string* sink = engineReports.textSink) {
+        if (!sink->empty()) sink->push_back(u'\n');
+        sink->append(text);
     }
     int left = es.textWindowX, top = es.textWindowY + es.textY;
     int right = es.textWindowX + es.textWindowWidth - 1;

@@ -7,18 +7,18 @@
 #include <cstring>
 #include <vector>
 
-static std::string deviceCodePage = "CP932";
+#include "platform/platform_settings.h"
 
 bool SetDeviceCodePage(const char* name)
 {
     iconv_t cd = iconv_open("UTF-16LE", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     iconv_close(cd);
-    deviceCodePage = name;
+    platformSettings.deviceCodePage = name;
     return true;
 }
 
-const char* DeviceCodePage() { return deviceCodePage.c_str(); }
+const char* DeviceCodePage() { return platformSettings.deviceCodePage.c_str(); }
 
 // Converters are opened once per pair of code pages and kept: the script reader converts
 // every line it reads, and opening a converter costs far more than using it.
@@ -72,7 +72,7 @@ int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
     if (capacity <= 0) return 0;
     size_t n = 0;
     while (static_cast<int>(n) < length && bytes[n] != 0) ++n;
-    std::string units = Convert("UTF-16LE", deviceCodePage.c_str(), bytes, n, std::string("\xFD\xFF", 2), 1);
+    std::string units = Convert("UTF-16LE", DeviceCodePage(), bytes, n, std::string("\xFD\xFF", 2), 1);
     int count = static_cast<int>(units.size() / 2);
     if (count > capacity - 1) count = capacity - 1;
     for (int i = 0; i < count; ++i)
@@ -84,7 +84,7 @@ int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
 
 int FirstInvalidDeviceByte(const char* bytes, int length)
 {
-    iconv_t cd = OpenConverter("UTF-16LE", deviceCodePage.c_str());
+    iconv_t cd = OpenConverter("UTF-16LE", DeviceCodePage());
     if (cd == reinterpret_cast<iconv_t>(-1) || length <= 0) return -1;
     char* in = const_cast<char*>(bytes);
     size_t inLeft = static_cast<size_t>(length);
@@ -138,5 +138,5 @@ std::u16string Utf8ToUtf16(const std::string& text)
 std::string Utf16ToDevice(const char16_t* text)
 {
     std::string bytes = Utf16Bytes(text);
-    return Convert(deviceCodePage.c_str(), "UTF-16LE", bytes.data(), bytes.size(), "?", 2);
+    return Convert(DeviceCodePage(), "UTF-16LE", bytes.data(), bytes.size(), "?", 2);
 }

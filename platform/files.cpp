@@ -17,12 +17,14 @@ struct PlatformFile {
     std::string temporary; // the file's own name while BeginFileReplace's file is being written
 };
 
-static std::string lastOpenError;
+FileService fileService;
+
+void ResetFileService() { fileService = FileService{}; }
 
 static PlatformFile* Wrap(int fd)
 {
     if (fd < 0) {
-        lastOpenError = std::strerror(errno);
+        fileService.lastOpenError = std::strerror(errno);
         return nullptr;
     }
     return new PlatformFile{fd};
@@ -41,14 +43,14 @@ PlatformFile* FileOpenRead(const std::string& path)
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Wrap(-1);
     if (!S_ISREG(st.st_mode)) {
-        lastOpenError = NotRegularReason(st.st_mode);
+        fileService.lastOpenError = NotRegularReason(st.st_mode);
         return nullptr;
     }
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Wrap(-1);
     bool known = fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode)) {
-        lastOpenError = known ? NotRegularReason(st.st_mode) : std::strerror(errno);
+        fileService.lastOpenError = known ? NotRegularReason(st.st_mode) : std::strerror(errno);
         close(fd);
         return nullptr;
     }
@@ -56,8 +58,8 @@ PlatformFile* FileOpenRead(const std::string& path)
     return new PlatformFile{fd};
 }
 
-std::string LastOpenError() { return lastOpenError; }
-void SetLastOpenError(const std::string& reason) { lastOpenError = reason; }
+std::string LastOpenError() { return fileService.lastOpenError; }
+void SetLastOpenError(const std::string& reason) { fileService.lastOpenError = reason; }
 
 // Exclusive creation never writes through a link or into a file another name shares;
 // 0666 lets the umask decide, as for any file the reader makes.
@@ -177,7 +179,7 @@ bool FinishFileReplace(PlatformFile* file, const std::string& path, bool written
     if (!CompleteTemporary(file, written, &temporary, durability == FileOnDisk)) return false;
     // rename() replaces a link at `path` itself, never the file it points to.
     if (!FileRename(temporary, path)) {
-        lastOpenError = std::strerror(errno);
+        fileService.lastOpenError = std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
@@ -200,7 +202,7 @@ bool FinishFileNew(PlatformFile* file, bool written, const std::function<std::st
         }
         if (errno != EEXIST) break;
     }
-    lastOpenError = std::strerror(errno);
+    fileService.lastOpenError = std::strerror(errno);
     unlink(temporary.c_str());
     return false;
 }
@@ -222,7 +224,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) {
-        lastOpenError = std::strerror(errno);
+        fileService.lastOpenError = std::strerror(errno);
         return false;
     }
     names->clear();

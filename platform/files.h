@@ -18,6 +18,14 @@ PlatformFile* FileCreate(const std::string& path);
 // Why the last FileOpenRead or FileCreate failed, as the system says it ("Permission denied").
 std::string LastOpenError();
 void SetLastOpenError(const std::string& reason);
+
+// FileService: what the file calls remember between calls, in one record.
+struct FileService {
+    std::string lastOpenError; // the system's reason for the last failed open, create or listing
+};
+// The one instance, and its reset to what a new process holds.
+extern FileService fileService;
+void ResetFileService();
 // Creates a file for writing only when nothing of that name exists, not even a link (so a
 // link planted in a tool's output folder is never followed); null otherwise.
 PlatformFile* FileCreateNew(const std::string& path);

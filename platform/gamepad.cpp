@@ -10,12 +10,13 @@
 static const int PushAt = 16384;
 static const int RestAt = 8000;
 
-struct OpenPad {
-    SDL_JoystickID id;
-    SDL_GameController* controller;
-    int stick; // -1 up, 1 down, 0 at rest
-};
-static std::vector<OpenPad> pads;
+Gamepads gamepads;
+
+void ResetGamepads()
+{
+    for (OpenPad& pad : gamepads.pads) SDL_GameControllerClose(pad.controller);
+    gamepads = Gamepads{};
+}
 
 void StartGamepads() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
@@ -38,7 +39,7 @@ static int ButtonKey(int button)
 
 static OpenPad* FindPad(SDL_JoystickID id)
 {
-    for (OpenPad& pad : pads)
+    for (OpenPad& pad : gamepads.pads)
         if (pad.id == id) return &pad;
     return nullptr;
 }
@@ -49,15 +50,15 @@ static void Plugged(int deviceIndex)
     if (!controller) return;
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     if (FindPad(id)) SDL_GameControllerClose(controller); // opened already: keep one handle
-    else pads.push_back({id, controller, 0});
+    else gamepads.pads.push_back({id, controller, 0});
 }
 
 static void Pulled(SDL_JoystickID id)
 {
-    for (size_t i = 0; i < pads.size(); i++)
-        if (pads[i].id == id) {
-            SDL_GameControllerClose(pads[i].controller);
-            pads.erase(pads.begin() + static_cast<long>(i));
+    for (size_t i = 0; i < gamepads.pads.size(); i++)
+        if (gamepads.pads[i].id == id) {
+            SDL_GameControllerClose(gamepads.pads[i].controller);
+            gamepads.pads.erase(gamepads.pads.begin() + static_cast<long>(i));
             return;
         }
 }

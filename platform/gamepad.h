@@ -5,8 +5,25 @@
 #include <SDL.h>
 
 #include <deque>
+#include <vector>
 
 #include "platform/events.h"
+
+// A controller that was plugged in and opened.
+struct OpenPad {
+    SDL_JoystickID id;                // SDL's instance id, named by the controller's events
+    SDL_GameController* controller;   // the open handle, closed when the pad is pulled out
+    int stick;                        // left stick: -1 up, 1 down, 0 at rest
+};
+
+// Gamepads: the controllers open now, in one record.
+struct Gamepads {
+    std::vector<OpenPad> pads; // in the order they were plugged in
+};
+// The one instance.
+extern Gamepads gamepads;
+// Closes every open controller and forgets it (call it before SDL_Quit): what a new process holds.
+void ResetGamepads();
 
 // Starts SDL's controller support; controllers already plugged in then arrive as "added"
 // events like later ones. Without it the player simply has no gamepads.

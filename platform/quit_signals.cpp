@@ -7,12 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
-// Held by the main thread except while it waits: whoever holds it may look at the state.
-static std::mutex stepping;
-static bool watching = false;
+QuitWatch quitWatch;
 
 static sigset_t QuitSignals()
 {
@@ -30,7 +27,7 @@ static void WaitForQuit(void (*onQuit)())
     int signal = 0;
     while (sigwait(&set, &signal) != 0) {
     }
-    stepping.lock(); // the main thread is waiting now, and stays there
+    quitWatch.stepping.lock(); // the main thread is waiting now, and stays there
     if (onQuit) onQuit();
     std::fflush(nullptr);
     _exit(0); // no destructors: the main thread is still inside its wait
@@ -48,21 +45,21 @@ static void EndWithParent()
 
 void WatchQuitSignals(void (*onQuit)())
 {
-    if (watching) return;
+    if (quitWatch.watching) return;
     sigset_t set = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, EndWithParent);
-    stepping.lock();
-    watching = true;
+    quitWatch.stepping.lock();
+    quitWatch.watching = true;
     std::thread(WaitForQuit, onQuit).detach();
 }
 
 void BeginIdleWait()
 {
-    if (watching) stepping.unlock();
+    if (quitWatch.watching) quitWatch.stepping.unlock();
 }
 
 void EndIdleWait()
 {
-    if (watching) stepping.lock();
+    if (quitWatch.watching) quitWatch.stepping.lock();
 }

@@ -1,29 +1,24 @@
 // The device screen's metrics as the settings give them.
 #include "platform/screen.h"
 
-static int screenWidth = 240;
-static int screenHeight = 320;
-static int screenDepth = 24;
-static int windowScale = 0;
-static bool windowFullScreen = false;
+#include "platform/platform_settings.h"
 
 void SetDeviceScreen(int width, int height, int depth)
 {
-    screenWidth = width;
-    screenHeight = height;
-    screenDepth = depth;
+    platformSettings.screenWidth = width;
+    platformSettings.screenHeight = height;
+    platformSettings.screenDepth = depth;
 }
 
-int DeviceScreenWidth() { return screenWidth; }
-int DeviceScreenHeight() { return screenHeight; }
-int DeviceScreenDepth() { return screenDepth; }
+int DeviceScreenWidth() { return platformSettings.screenWidth; }
+int DeviceScreenHeight() { return platformSettings.screenHeight; }
+int DeviceScreenDepth() { return platformSettings.screenDepth; }
 
-void SetWindowScale(int scale) { windowScale = scale; }
-int WindowScale() { return windowScale; }
+void SetWindowScale(int scale) { platformSettings.windowScale = scale; }
+int WindowScale() { return platformSettings.windowScale; }
 
-static int rememberedScale = 0;
-void SetRememberedWindowScale(int scale) { rememberedScale = scale; }
-int RememberedWindowScale() { return rememberedScale; }
+void SetRememberedWindowScale(int scale) { platformSettings.rememberedWindowScale = scale; }
+int RememberedWindowScale() { return platformSettings.rememberedWindowScale; }
 
-void SetWindowFullScreen(bool fullScreen) { windowFullScreen = fullScreen; }
-bool WindowFullScreen() { return windowFullScreen; }
+void SetWindowFullScreen(bool fullScreen) { platformSettings.windowFullScreen = fullScreen; }
+bool WindowFullScreen() { return platformSettings.windowFullScreen; }

@@ -3,7 +3,6 @@
 // player that died refuses the connection and is replaced.
 #include "platform/single_instance.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +10,17 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
-static std::atomic<RaiseRequestHandler> raiseHandler{nullptr};
-static int listenFd = -1;
-static std::thread listener;
-static std::string listeningPath;
+InstanceListener instanceListener;
 
-void SetRaiseRequestHandler(RaiseRequestHandler handler) { raiseHandler = handler; }
+void SetRaiseRequestHandler(RaiseRequestHandler handler) { instanceListener.raiseHandler = handler; }
+
+void ResetInstanceListener()
+{
+    StopListeningForOtherInstances();
+    instanceListener.raiseHandler = nullptr;
+}
 
 static std::string UserName()
 {
@@ -93,7 +94,7 @@ static void Serve(int fd)
         char request[16] = {};
         ssize_t got = read(client, request, sizeof request - 1);
         if (got > 0 && std::strncmp(request, "raise", 5) == 0) {
-            if (RaiseRequestHandler handler = raiseHandler.load()) handler();
+            if (RaiseRequestHandler handler = instanceListener.raiseHandler.load()) handler();
             ssize_t ignored = write(client, "ok\n", 3);
             (void)ignored;
         }
@@ -105,7 +106,7 @@ static void RemoveAtExit() { StopListeningForOtherInstances(); }
 
 void ListenForOtherInstances()
 {
-    if (listenFd >= 0) return;
+    if (instanceListener.listenFd >= 0) return;
     std::string path = InstanceSocketPath();
     sockaddr_un address;
     if (!Address(path, &address)) return;
@@ -129,20 +130,19 @@ void ListenForOtherInstances()
         unlink(path.c_str());
         return;
     }
-    static bool atExitSet = false;
-    if (!atExitSet) std::atexit(RemoveAtExit);
-    atExitSet = true;
-    listenFd = fd;
-    listeningPath = path;
-    listener = std::thread(Serve, fd);
+    if (!instanceListener.atExitSet) std::atexit(RemoveAtExit);
+    instanceListener.atExitSet = true;
+    instanceListener.listenFd = fd;
+    instanceListener.listeningPath = path;
+    instanceListener.listener = std::thread(Serve, fd);
 }
 
 void StopListeningForOtherInstances()
 {
-    if (listenFd < 0) return;
-    shutdown(listenFd, SHUT_RDWR);
-    if (listener.joinable()) listener.join();
-    close(listenFd);
-    listenFd = -1;
-    unlink(listeningPath.c_str());
+    if (instanceListener.listenFd < 0) return;
+    shutdown(instanceListener.listenFd, SHUT_RDWR);
+    if (instanceListener.listener.joinable()) instanceListener.listener.join();
+    close(instanceListener.listenFd);
+    instanceListener.listenFd = -1;
+    unlink(instanceListener.listeningPath.c_str());
 }

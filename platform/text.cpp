@@ -23,11 +23,9 @@ struct TextMetrics {
     int baseline;  // row of the baseline in the cell (real face only)
 };
 
-static bool fixedMetrics = false;
-
 void SetTextFontFile(const std::string& path) { SetFontFilePath(path); }
 
-void UseFixedMetricsText(bool on) { fixedMetrics = on; }
+void UseFixedMetricsText(bool on) { textService.fixedMetrics = on; }
 
 static bool IsLineEnd(char32_t c)
 {
@@ -76,10 +74,9 @@ static TextLine CloseLine(const std::vector<char32_t>& text, const TextMetrics& 
 // than the line. Every line holds at least one character, so layout always advances.
 static std::vector<TextLine> LayOut(const std::vector<char32_t>& text, const TextMetrics& m, int width)
 {
-    static bool ready = false;
-    if (!ready) {
+    if (!textService.lineBreakReady) {
         init_linebreak();
-        ready = true;
+        textService.lineBreakReady = true;
     }
     int n = static_cast<int>(text.size());
     std::vector<char> breaks(n);
@@ -163,7 +160,7 @@ static void DrawLine(DrawingContext* dc, const Clip& area, const TextMetrics& m,
 
 int TextDraw(DrawingContext* dc, const char16_t* text, int left, int top, int right, int bottom, int flags)
 {
-    TextMetrics m = {dc->fontHeight > 0 ? dc->fontHeight : SystemFontHeight, fixedMetrics, 0};
+    TextMetrics m = {dc->fontHeight > 0 ? dc->fontHeight : SystemFontHeight, textService.fixedMetrics, 0};
     if (!m.fixed && !TextFontReady(m.height, &m.baseline)) m.fixed = true;
     std::vector<char32_t> chars = text ? DecodeUtf16(text) : std::vector<char32_t>();
     int width = right - left;

@@ -15,6 +15,9 @@ enum TextFlags {
 
 // Settings from the shell: the font file to use instead of the one fontconfig finds.
 void SetTextFontFile(const std::string& path);
+// Back to what a new process holds: no font file named, no fixed metrics, every face and
+// FreeType itself released (the next text loads them again).
+void ResetTextService();
 
 // Lays out `text` (zero-terminated UTF-16; a line feed forces a break) in the rectangle
 // left, top, right, bottom (right and bottom exclusive) of the context's surface, in the

@@ -1,30 +1,15 @@
 // FreeType faces for the text service, found through fontconfig unless a file is named.
-// Faces and glyphs are kept per cell height: laying out a page must cost far less than
-// a frame, and opening a face or rendering a glyph is the slow part.
 #include "platform/text_font.h"
 
 #include <cstdio>
-#include <map>
-#include <unordered_map>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-struct LoadedFace {
-    FT_Face face;
-    int baseline;
-    std::unordered_map<char32_t, TextGlyph> glyphs;
-};
+#include "platform/text.h"
 
-static std::string fontFile;          // named by the settings; empty: ask fontconfig
-static std::string resolvedFile;      // the file in use
-static int resolvedIndex = 0;         // face index inside the file (collections)
-static bool resolveTried = false;
-static bool failureReported = false;
-static FT_Library library = nullptr;
-static std::map<int, LoadedFace> faces; // by cell height; absent height: not tried yet
-static std::map<int, bool> failedHeights;
+TextService textService;
 
 // Loading fontconfig's configuration loses a few hundred bytes inside the library, once
 // per process, and so does libdbus, both when SDL's video fails to start on a display that
@@ -36,19 +21,26 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 static void ReleaseFaces()
 {
-    for (auto& entry : faces) FT_Done_Face(entry.second.face);
-    faces.clear();
-    failedHeights.clear();
+    for (auto& entry : textService.faces) FT_Done_Face(entry.second.face);
+    textService.faces.clear();
+    textService.failedHeights.clear();
 }
 
 void SetFontFilePath(const std::string& path)
 {
     ReleaseFaces();
-    fontFile = path;
-    resolvedFile.clear();
-    resolvedIndex = 0;
-    resolveTried = false;
-    failureReported = false;
+    textService.fontFile = path;
+    textService.resolvedFile.clear();
+    textService.resolvedIndex = 0;
+    textService.resolveTried = false;
+    textService.failureReported = false;
+}
+
+void ResetTextService()
+{
+    ReleaseFaces();
+    if (textService.library) FT_Done_FreeType(textService.library);
+    textService = TextService{};
 }
 
 // A sans-serif face that covers Japanese, as fontconfig chooses it.
@@ -67,8 +59,8 @@ static bool FindSystemFont()
     int index = 0;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
     if (found) {
-        resolvedFile = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) resolvedIndex = index;
+        textService.resolvedFile = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) textService.resolvedIndex = index;
     }
     FcPatternDestroy(match);
     return found;
@@ -76,14 +68,14 @@ static bool FindSystemFont()
 
 static bool ResolveFontFile()
 {
-    if (!resolveTried) {
-        resolveTried = true;
-        if (!fontFile.empty())
-            resolvedFile = fontFile;
+    if (!textService.resolveTried) {
+        textService.resolveTried = true;
+        if (!textService.fontFile.empty())
+            textService.resolvedFile = textService.fontFile;
         else if (!FindSystemFont())
-            resolvedFile.clear();
+            textService.resolvedFile.clear();
     }
-    return !resolvedFile.empty();
+    return !textService.resolvedFile.empty();
 }
 
 // The largest pixel size whose ascender and descender fit the cell, with the baseline
@@ -104,23 +96,23 @@ static bool FitFaceToCell(FT_Face face, int height, int* baseline)
 
 static void ReportFailure(const char* what)
 {
-    if (failureReported) return;
-    failureReported = true;
+    if (textService.failureReported) return;
+    textService.failureReported = true;
     std::fprintf(stderr, "tavolin: text font: %s%s%s; text is drawn as boxes\n", what,
-                 resolvedFile.empty() ? "" : ": ", resolvedFile.c_str());
+                 textService.resolvedFile.empty() ? "" : ": ", textService.resolvedFile.c_str());
 }
 
 bool TextFontReady(int height, int* baseline)
 {
-    auto it = faces.find(height);
-    if (it != faces.end()) {
+    auto it = textService.faces.find(height);
+    if (it != textService.faces.end()) {
         *baseline = it->second.baseline;
         return true;
     }
-    if (failedHeights.count(height)) return false;
-    failedHeights[height] = true;
-    if (!library && FT_Init_FreeType(&library)) {
-        library = nullptr;
+    if (textService.failedHeights.count(height)) return false;
+    textService.failedHeights[height] = true;
+    if (!textService.library && FT_Init_FreeType(&textService.library)) {
+        textService.library = nullptr;
         ReportFailure("FreeType did not start");
         return false;
     }
@@ -129,7 +121,7 @@ bool TextFontReady(int height, int* baseline)
         return false;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, resolvedFile.c_str(), resolvedIndex, &face)) {
+    if (FT_New_Face(textService.library, textService.resolvedFile.c_str(), textService.resolvedIndex, &face)) {
         ReportFailure("the font file did not load");
         return false;
     }
@@ -139,8 +131,8 @@ bool TextFontReady(int height, int* baseline)
         ReportFailure("the font has no usable size");
         return false;
     }
-    failedHeights.erase(height);
-    LoadedFace& loaded = faces[height];
+    textService.failedHeights.erase(height);
+    LoadedFace& loaded = textService.faces[height];
     loaded.face = face;
     loaded.baseline = line;
     *baseline = line;
@@ -178,7 +170,7 @@ static void RenderGlyph(FT_Face face, char32_t c, TextGlyph* glyph)
 
 const TextGlyph& TextFontGlyph(int height, char32_t c)
 {
-    LoadedFace& loaded = faces.at(height);
+    LoadedFace& loaded = textService.faces.at(height);
     auto it = loaded.glyphs.find(c);
     if (it != loaded.glyphs.end()) return it->second;
     TextGlyph& glyph = loaded.glyphs[c];

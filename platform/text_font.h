@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One glyph of a face: its advance and its ink (one byte per pixel, 1 = ink).
@@ -15,6 +17,35 @@ struct TextGlyph {
     int rows;     // ink rows
     std::vector<uint8_t> ink;
 };
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+// A face opened for one cell height, and the glyphs rendered from it so far.
+struct LoadedFace {
+    FT_FaceRec_* face;                                // FreeType's face (an FT_Face)
+    int baseline;                                     // the baseline's row within the cell
+    std::unordered_map<char32_t, TextGlyph> glyphs;   // by character, rendered on first use
+};
+
+// TextService: the text service's setting and what it has loaded, in one record.
+// Faces and glyphs are kept per cell height: laying out a page must cost far less than
+// a frame, and opening a face or rendering a glyph is the slow part.
+struct TextService {
+    std::string fontFile;            // named by the settings; empty: ask fontconfig
+    bool fixedMetrics = false;       // tests' boxes in place of a face (UseFixedMetricsText)
+    std::string resolvedFile;        // the file in use; empty: none found
+    int resolvedIndex = 0;           // face index inside the file (collections)
+    bool resolveTried = false;       // resolvedFile has been looked for
+    bool failureReported = false;    // the one line on standard error about a missing font was written
+    bool lineBreakReady = false;     // the line-breaking tables have been set up
+    FT_LibraryRec_* library = nullptr;   // FreeType, started on first use (an FT_Library)
+    std::map<int, LoadedFace> faces;     // by cell height; absent height: not tried yet
+    std::map<int, bool> failedHeights;   // heights whose face could not be had: not tried again
+};
+
+// The one instance.
+extern TextService textService;
 
 // Forgets every loaded face; the next use looks the font file up again.
 void SetFontFilePath(const std::string& path);

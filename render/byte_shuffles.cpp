@@ -1,14 +1,16 @@
 #include "render/byte_shuffles.h"
 
-static bool allowed = true;
+RenderSettings renderSettings;
 
-void AllowByteShuffles(bool allow) { allowed = allow; }
+void ResetRenderSettings() { renderSettings = RenderSettings{}; }
+
+void AllowByteShuffles(bool allow) { renderSettings.byteShufflesAllowed = allow; }
 
 bool ByteShuffles()
 {
 #if defined(TAVOLIN_BYTE_SHUFFLES)
     static const bool present = __builtin_cpu_supports("ssse3");
-    return present && allowed;
+    return present && renderSettings.byteShufflesAllowed;
 #else
     return false;
 #endif

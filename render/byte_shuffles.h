@@ -27,3 +27,11 @@ inline constexpr PixelOfByte pixelOfByte = [] {
 // True when the processor has them and they are allowed (they are by default).
 bool ByteShuffles();
 void AllowByteShuffles(bool allow);
+
+// RenderSettings: the render layer's switches, in one record.
+struct RenderSettings {
+    bool byteShufflesAllowed = true; // false: the plain passes run even where the processor has shuffles
+};
+// The one instance, and its reset to what a new process holds.
+extern RenderSettings renderSettings;
+void ResetRenderSettings();

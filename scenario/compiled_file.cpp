@@ -76,14 +76,12 @@ static bool CopyBytes(PlatformFile* in, PlatformFile* out, int64_t size, bool* r
 
 enum RecordResult { RecordWritten, RecordNoPicture, RecordWriteFailed };
 
-// Why the last picture could not be copied.
-static std::string pictureReason;
-
-// One picture record at *offset; advances *offset past it.
-static RecordResult WriteRecord(PlatformFile* out, int index, int64_t* offset)
+// One picture record at *offset; advances *offset past it. *reason says why, should the
+// picture not be copied.
+static RecordResult WriteRecord(PlatformFile* out, int index, int64_t* offset, std::string* reason)
 {
     PlatformFile* bmp = OpenStoryFile(es.programDir, es.pictureName[index]);
-    pictureReason = bmp ? "the picture cannot be read whole" : LastOpenError();
+    *reason = bmp ? "the picture cannot be read whole" : LastOpenError();
     int64_t size = bmp ? FileSize(bmp) : -1;
     if (size < 0 || *offset + RecordHeadBytes + size > MaxOffset) {
         if (bmp) FileClose(bmp);
@@ -105,8 +103,8 @@ static RecordResult WriteRecord(PlatformFile* out, int index, int64_t* offset)
 }
 
 // Writes the whole file but for the flush; returns 0 when done, 1 on a write failure, 2 on
-// a picture that could not be read (its name in *failedPicture).
-static int WriteCompiled(PlatformFile* out, int* failedPicture)
+// a picture that could not be read (its index in *failedPicture, why in *pictureReason).
+static int WriteCompiled(PlatformFile* out, int* failedPicture, std::string* pictureReason)
 {
     if (!WriteTables(out)) return 1;
     uint8_t offsets[PictureSlots * 4] = {};
@@ -114,7 +112,7 @@ static int WriteCompiled(PlatformFile* out, int* failedPicture)
     for (int i = 0; i < PictureSlots; ++i) {
         if (!es.pictureName[i][0]) continue;
         int64_t start = offset;
-        RecordResult result = WriteRecord(out, i, &offset);
+        RecordResult result = WriteRecord(out, i, &offset, pictureReason);
         if (result == RecordNoPicture) {
             *failedPicture = i;
             return 2;
@@ -151,7 +149,8 @@ bool CompileScenario(Problems* problems)
         return false;
     }
     int failedPicture = -1;
-    int result = WriteCompiled(out, &failedPicture);
+    std::string pictureReason;
+    int result = WriteCompiled(out, &failedPicture, &pictureReason);
     if (FinishFileReplace(out, target, result == 0)) return true;
     if (result == 2) {
         std::string picture = Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.pictureName[failedPicture]);

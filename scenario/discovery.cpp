@@ -8,9 +8,11 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
-static std::string scenarioArgument;
+ScenarioSettings scenarioSettings;
 
-void SetScenarioArgument(const std::string& path) { scenarioArgument = path; }
+void ResetScenarioSettings() { scenarioSettings = ScenarioSettings{}; }
+
+void SetScenarioArgument(const std::string& path) { scenarioSettings.argument = path; }
 
 // The last four characters with only A to Z folded to lower case.
 static std::u16string LowerSuffix(const std::u16string& name)
@@ -62,15 +64,16 @@ static bool SetScenarioName(const std::u16string& name)
 // The command line names one scenario file: its folder is the program directory.
 static bool IsScenarioFileArgument()
 {
-    return !scenarioArgument.empty() && !IsFolder(scenarioArgument) &&
-           HasScenarioSuffix(Utf8ToUtf16(scenarioArgument));
+    return !scenarioSettings.argument.empty() && !IsFolder(scenarioSettings.argument) &&
+           HasScenarioSuffix(Utf8ToUtf16(scenarioSettings.argument));
 }
 
 static int ChooseNamedFile()
 {
-    size_t slash = scenarioArgument.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : scenarioArgument.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? scenarioArgument : scenarioArgument.substr(slash + 1);
+    const std::string& path = scenarioSettings.argument;
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!SetProgramDir(folder)) return 0;
     return SetScenarioName(Utf8ToUtf16(name)) ? 1 : 0;
 }
@@ -172,8 +175,8 @@ int FindScenarios(Problems* problems, std::vector<std::u16string>* choices)
     es.scenarioName[0] = 0;
     choices->clear();
     const char* tooLong = "the path is too long for the player";
-    if (IsScenarioFileArgument()) return ChooseNamedFile() ? 1 : Unreachable(problems, scenarioArgument, tooLong);
-    std::string folder = scenarioArgument.empty() ? ExecutableFolder() : scenarioArgument;
+    if (IsScenarioFileArgument()) return ChooseNamedFile() ? 1 : Unreachable(problems, scenarioSettings.argument, tooLong);
+    std::string folder = scenarioSettings.argument.empty() ? ExecutableFolder() : scenarioSettings.argument;
     if (!SetProgramDir(folder)) return Unreachable(problems, folder, tooLong);
     es.foundNames = new char16_t[FoundNameSlots][NameUnits];
     int count = 0;

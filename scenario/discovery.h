@@ -7,6 +7,14 @@
 #include "state/engine_state.h"
 #include "state/problem.h"
 
+// ScenarioSettings: what the shell tells discovery, in one record.
+struct ScenarioSettings {
+    std::string argument; // the command line's PATH, as SetScenarioArgument describes it
+};
+// The one instance, and its reset to what a new process holds.
+extern ScenarioSettings scenarioSettings;
+void ResetScenarioSettings();
+
 // The command line's PATH: a folder, a scenario file in a folder, or empty for the
 // folder of the running executable. Set by the shell before FindScenarios.
 void SetScenarioArgument(const std::string& path);

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        Pending(); // the pad goes away before SDL does, as a pulled-out one would
+        ResetGamepads(); // the pads go away before SDL does, as pulled-out ones would
         SDL_Quit();
     }
 
@@ -117,6 +117,19 @@ TEST_F(Gamepad, PluggedInAndOutAtAnyTime)
     PullOut();
     PlugIn(); // a second time, as a pad that was carried off and brought back
     EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_B), Stroke(KeyLookBack));
+    PullOut();
+}
+
+// The reset closes the pads it holds; a pad plugged in after it is opened afresh.
+TEST_F(Gamepad, ResetClosesEveryPad)
+{
+    PlugIn();
+    ASSERT_EQ(gamepads.pads.size(), 1u);
+    ResetGamepads();
+    EXPECT_TRUE(gamepads.pads.empty());
+    PullOut(); // its "removed" event finds no pad to close
+    PlugIn();
+    EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_A), Stroke(KeyAction));
     PullOut();
 }
 

@@ -125,7 +125,6 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnRandomPictures)
                         ExpectSameDecoding(bytes, key, x, y, random);
                     }
                 }
-    AllowByteShuffles(true);
 }
 
 // Headers and sizes that the fixtures above never write: random bytes over the fields.
@@ -167,7 +166,6 @@ TEST_F(FastPaths, DecodingMatchesTheReferenceOnTheSharedBmpSuite)
                         ExpectSameDecoding(bytes, at.first == 5 ? 1 : -1, at.first, at.second, random);
                     }
         }
-    AllowByteShuffles(true);
     EXPECT_GT(files, 0);
 }
 
@@ -255,7 +253,6 @@ TEST_F(FastPaths, CompositionMatchesTheReference)
                                   "round " + std::to_string(round) + " kind " + std::to_string(kind) + (shuffles ? "" : " plain"));
         }
     }
-    AllowByteShuffles(true);
 }
 
 // The handheld's rotated screen, where whole tiles and blocks of four columns meet the
@@ -279,7 +276,6 @@ TEST_F(FastPaths, RotatedHandheldScreenMatchesTheReference)
                                       "width " + std::to_string(c.w) + " pivot " + std::to_string(c.pivot) +
                                           (shuffles ? "" : " plain"));
             }
-    AllowByteShuffles(true);
 }
 
 } // namespace

@@ -32,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        StopListeningForOtherInstances();
-        SetRaiseRequestHandler(nullptr);
+        ResetInstanceListener();
         unlink(InstanceSocketPath().c_str());
         rmdir(folder.c_str());
         if (hadOld) setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);

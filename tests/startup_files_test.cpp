@@ -378,7 +378,6 @@ TEST(LoadDetails, AWindowedRunShowsThemInOneBox)
         }
         InitEngineState();
     }
-    SetDeviceCodePage("CP932");
 }
 
 TEST(LoadDetails, TheCheckerFindsThemToo)

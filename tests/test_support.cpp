@@ -13,12 +13,17 @@
 #include <sys/wait.h>
 
 #include "state/engine_state.h"
-#include "engine/story_problems.h"
+#include "engine/engine_reports.h"
 #include "platform/events.h"
+#include "platform/files.h"
+#include "platform/platform_settings.h"
+#include "platform/single_instance.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "reader/reader_state.h"
 #include "render/byte_shuffles.h"
 #include "render/surfaces.h"
+#include "scenario/discovery.h"
 
 namespace {
 
@@ -27,11 +32,7 @@ namespace {
 class FreshProcessState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
-        ResetWindowServices();
-        ResetHeadlessDriver();
-        ResetReader();
-        TakeStoryProblems();
-        AllowByteShuffles(true);
+        ResetServices();
     }
 };
 
@@ -47,6 +48,20 @@ bool TakeScreenChanged()
     bool changed = es.screenChanged != 0;
     es.screenChanged = 0;
     return changed;
+}
+
+void ResetServices()
+{
+    ResetPlatformSettings();
+    ResetTextService();
+    ResetFileService();
+    ResetInstanceListener();
+    ResetRenderSettings();
+    ResetScenarioSettings();
+    ResetEngineReports();
+    ResetWindowServices();
+    ResetHeadlessDriver();
+    ResetReader();
 }
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)

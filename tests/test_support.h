@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// Every service record beside EngineState back to what a new process holds: the platform
+// settings, the text, file and single-instance services, the render settings, the scenario
+// settings and the engine's reports. Each test starts so (the gamepads, which need SDL,
+// are their tests' own).
+void ResetServices();
+
 // Makes the four surfaces for a normal display of width x height at `depth` bits per
 // pixel (2: grey path, else colour), freeing any old ones: screen and surface sizes,
 // displayDepth, baseBits, picBuf, textBits, tmpBits and their contexts. baseBits and

@@ -20,7 +20,6 @@ protected:
         InitEngineState();
         UseFixedMetricsText(true);
     }
-    void TearDown() override { UseFixedMetricsText(false); }
 
     void MakeGrey()
     {

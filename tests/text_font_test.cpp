@@ -25,13 +25,10 @@ protected:
     void SetUp() override
     {
         InitEngineState();
-        UseFixedMetricsText(false);
-        SetTextFontFile("");
         MakeTextTestSurfaces(W, H, 2);
         int baseline = 0;
         if (!TextFontReady(12, &baseline)) GTEST_SKIP() << "no font installed";
     }
-    void TearDown() override { SetTextFontFile(""); }
 
     int Draw(const std::string& utf8, int left, int top, int right, int bottom, int flags, int height = 12)
     {

@@ -19,7 +19,6 @@ protected:
         UseFixedMetricsText(true);
         MakeTextTestSurfaces(128, 96, 2);
     }
-    void TearDown() override { UseFixedMetricsText(false); }
 
     int Draw(const std::string& utf8, int left, int top, int right, int bottom, int flags)
     {

@@ -20,7 +20,6 @@ protected:
         MakeTextTestSurfaces(128, 64, 2);
         SetWindow(10, 20, 100, 40);
     }
-    void TearDown() override { UseFixedMetricsText(false); }
 
     static void SetWindow(int x, int y, int w, int h)
     {
