@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "test_support.h"
 
 namespace {
@@ -269,5 +271,93 @@ TEST_F(CommandLineValues, ExtractTakesItsFolderAndForce)
     EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
     EXPECT_EQ(forced.code, 0) << forced.err;
 }
+
+// The parser on its own: one option of each kind, under the rules each command uses.
+struct ParseCase {
+    std::vector<const char*> words; // after the command's name
+    const char* rules;              // "player", "check", "extract" or "explore"
+    const char* reason;             // "" when accepted
+    const char* values;             // what the table holds afterwards, when accepted
+};
+
+CommandLineRules RulesNamed(const std::string& name)
+{
+    CommandLineRules rules;
+    if (name == "check") rules.valueAfterEquals = false, rules.emptyValueIsMissing = true;
+    if (name == "extract") rules.optionPrefix = "-", rules.valueAfterEquals = false, rules.positionals = 2;
+    if (name == "explore") rules.unknownTakesValue = true, rules.numberDigits = 9;
+    return rules;
+}
+
+class ParseCommandLineTable : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTable, ReadsTheTable)
+{
+    const ParseCase& c = GetParam();
+    int number = 0, width = 0, height = 0, depth = 0;
+    bool flag = false, given = false;
+    std::string text, any;
+    const std::vector<CommandOption> options = {
+        FlagOption("--flag", &flag),          FlagOption("-f", &flag),
+        NumberOption("--number", 1, 999999999, &number),
+        ScreenOption("--screen", &width, &height),
+        DepthOption("--depth", &depth),       TextOption("--text", &text, &given),
+        AnyTextOption("--any", &any),
+    };
+    std::vector<char*> argv = {const_cast<char*>("command")};
+    for (const char* word : c.words) argv.push_back(const_cast<char*>(word));
+    std::vector<std::string> positionals;
+    std::string reason;
+    bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, RulesNamed(c.rules), &positionals,
+                               &reason);
+    EXPECT_EQ(ok ? "" : reason, c.reason);
+    std::string values = "flag=" + std::to_string(flag) + " number=" + std::to_string(number) + " screen=" +
+                         std::to_string(width) + "x" + std::to_string(height) + " depth=" + std::to_string(depth) +
+                         " text=" + text + " given=" + std::to_string(given) + " any=" + any;
+    for (const std::string& p : positionals) values += " [" + p + "]";
+    if (ok) {
+        EXPECT_EQ(values, c.values);
+    }
+}
+
+const char Nothing[] = "flag=0 number=0 screen=0x0 depth=0 text= given=0 any=";
+
+const ParseCase ParseCases[] = {
+    {{}, "player", "", Nothing},
+    {{"-f", "--number", "42", "--screen=320x240", "--depth", "2", "p"}, "player", "",
+     "flag=1 number=42 screen=320x240 depth=2 text= given=0 any= [p]"},
+    {{"--text", "a", "--text=b", "--any="}, "player", "", "flag=0 number=0 screen=0x0 depth=0 text=b given=1 any="},
+    {{"--flag=1"}, "player", "unknown option --flag", ""},
+    {{"--nope", "x"}, "player", "unknown option --nope", ""},
+    {{"--nope"}, "player", "unknown option --nope", ""},
+    {{"--nope"}, "explore", "--nope needs a value", ""},
+    {{"--nope=x"}, "explore", "unknown option --nope", ""},
+    {{"--number"}, "player", "--number needs a value", ""},
+    {{"--number", "007"}, "player", "", "flag=0 number=7 screen=0x0 depth=0 text= given=0 any="},
+    {{"--number", "1000000"}, "player", "bad value for --number: \"1000000\"", ""},
+    {{"--number", "0000001"}, "player", "bad value for --number: \"0000001\"", ""},
+    {{"--number", "0000001"}, "explore", "", "flag=0 number=1 screen=0x0 depth=0 text= given=0 any="},
+    {{"--number", "+5"}, "player", "bad value for --number: \"+5\"", ""},
+    {{"--number", "0"}, "player", "bad value for --number: \"0\"", ""},
+    {{"--screen", "32x"}, "player", "bad value for --screen: \"32x\"", ""},
+    {{"--screen", "4097x32"}, "player", "bad value for --screen: \"4097x32\"", ""},
+    {{"--screen", "4096x32"}, "player", "", "flag=0 number=0 screen=4096x32 depth=0 text= given=0 any="},
+    {{"--depth", "12"}, "player", "bad value for --depth: \"12\"", ""},
+    {{"--depth", "24"}, "player", "", "flag=0 number=0 screen=0x0 depth=24 text= given=0 any="},
+    {{"--text", ""}, "player", "bad value for --text: \"\"", ""},
+    {{"--text", ""}, "check", "--text needs a value", ""},
+    {{"--text=a"}, "check", "unknown option --text=a", ""},
+    {{"--any", ""}, "player", "", Nothing},
+    {{"--text", "--flag"}, "player", "", "flag=0 number=0 screen=0x0 depth=0 text=--flag given=1 any="},
+    {{"-x"}, "player", "", "flag=0 number=0 screen=0x0 depth=0 text= given=0 any= [-x]"},
+    {{"-x"}, "extract", "unknown option -x", ""},
+    {{"-", "b"}, "extract", "", "flag=0 number=0 screen=0x0 depth=0 text= given=0 any= [-] [b]"},
+    {{"a", "b", "c"}, "extract", "unexpected argument \"c\"", ""},
+    {{"a", "b"}, "player", "unexpected argument \"b\"", ""},
+    {{""}, "player", "unexpected argument \"\"", ""},
+    {{"--"}, "player", "unknown option --", ""},
+    {{"--=x"}, "player", "unknown option --", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, ParseCommandLineTable, ::testing::ValuesIn(ParseCases));
 
 } // namespace
