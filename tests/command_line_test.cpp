@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ protected:
 };
 
 class CommandLineRun : public FreshConfig, public ::testing::WithParamInterface<CommandLineCase> {};
+
+// Test names show the command line, not the record's bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.args; }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -279,6 +283,12 @@ struct ParseCase {
     const char* reason;             // "" when accepted
     const char* values;             // what the table holds afterwards, when accepted
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.rules << ":";
+    for (const char* word : c.words) *out << " '" << word << "'";
+}
 
 CommandLineRules RulesNamed(const std::string& name)
 {
