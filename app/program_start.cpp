@@ -8,6 +8,7 @@
 
 #include "state/engine_state.h"
 #include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
@@ -66,51 +67,6 @@ struct Settings {
     bool noSettings = false;
 };
 
-// A whole number in [low, high]; nothing else.
-static bool ParseNumber(const std::string& text, int low, int high, int* value)
-{
-    if (text.empty() || text.size() > 6) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    *value = std::atoi(text.c_str());
-    return *value >= low && *value <= high;
-}
-
-static bool ParseScreen(const std::string& text, Settings* s)
-{
-    size_t x = text.find('x');
-    return x != std::string::npos && ParseNumber(text.substr(0, x), 32, 4096, &s->screenWidth) &&
-           ParseNumber(text.substr(x + 1), 32, 4096, &s->screenHeight);
-}
-
-static bool ParseDepth(const std::string& text, int* depth)
-{
-    if (!ParseNumber(text, 1, 32, depth)) return false;
-    return *depth == 1 || *depth == 2 || *depth == 4 || *depth == 8 || *depth == 16 || *depth == 24 || *depth == 32;
-}
-
-// Applies one option that takes a value; false with the reason in *error.
-static bool OptionValue(const std::string& option, const std::string& value, Settings* s, std::string* error)
-{
-    *error = "bad value for " + option + ": \"" + value + "\"";
-    if (option == "--screen") return ParseScreen(value, s);
-    if (option == "--depth") return ParseDepth(value, &s->depth);
-    if (option == "--scale") return ParseNumber(value, 1, 16, &s->scale);
-    if (option == "--codepage") return s->codePage = value, !value.empty();
-    if (option == "--font") return s->font = value, !value.empty();
-    if (option == "--events") return s->events = value, s->hasEvents = true;
-    if (option == "--state") return s->statePath = value, s->hasState = !value.empty();
-    if (option == "--compile") return s->compilePath = value, s->compile = !value.empty();
-    *error = "unknown option " + option;
-    return false;
-}
-
-static bool TakesValue(const std::string& option)
-{
-    return option == "--screen" || option == "--depth" || option == "--scale" || option == "--codepage" ||
-           option == "--font" || option == "--events" || option == "--state" || option == "--compile";
-}
-
 // Options that only make sense together.
 static bool CheckCombination(const Settings& s, std::string* error)
 {
@@ -122,36 +78,24 @@ static bool CheckCombination(const Settings& s, std::string* error)
 
 static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            s->help = true;
-        } else if (arg == "--version") {
-            s->version = true;
-        } else if (arg == "--headless") {
-            s->headless = true;
-        } else if (arg == "--no-settings") {
-            s->noSettings = true;
-        } else if (arg.rfind("--", 0) == 0) {
-            size_t eq = arg.find('=');
-            std::string option = arg.substr(0, eq);
-            if (!TakesValue(option)) {
-                *error = "unknown option " + option;
-                return false;
-            }
-            if (eq == std::string::npos && i + 1 >= argc) {
-                *error = option + " needs a value";
-                return false;
-            }
-            std::string value = eq != std::string::npos ? arg.substr(eq + 1) : argv[++i];
-            if (!OptionValue(option, value, s, error)) return false;
-        } else if (s->path.empty() && !arg.empty()) {
-            s->path = arg;
-        } else {
-            *error = "unexpected argument \"" + arg + "\"";
-            return false;
-        }
-    }
+    const std::vector<CommandOption> options = {
+        FlagOption("--help", &s->help),
+        FlagOption("-h", &s->help),
+        FlagOption("--version", &s->version),
+        FlagOption("--headless", &s->headless),
+        FlagOption("--no-settings", &s->noSettings),
+        ScreenOption("--screen", &s->screenWidth, &s->screenHeight),
+        DepthOption("--depth", &s->depth),
+        NumberOption("--scale", 1, 16, &s->scale),
+        TextOption("--codepage", &s->codePage),
+        TextOption("--font", &s->font),
+        AnyTextOption("--events", &s->events, &s->hasEvents),
+        TextOption("--state", &s->statePath, &s->hasState),
+        TextOption("--compile", &s->compilePath, &s->compile),
+    };
+    std::vector<std::string> path;
+    if (!ParseCommandLine(argc, argv, options, CommandLineRules{}, &path, error)) return false;
+    if (!path.empty()) s->path = path[0];
     return CheckCombination(*s, error);
 }
 

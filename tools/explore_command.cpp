@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/image_out.h"
@@ -44,51 +45,24 @@ struct ExploreOptions {
 };
 } // namespace
 
-static bool WholeNumber(const std::string& text, int low, int high, int* value)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    *value = std::atoi(text.c_str());
-    return *value >= low && *value <= high;
-}
-
-static bool OptionValue(const std::string& option, const std::string& value, ExploreOptions* o)
-{
-    if (option == "--out") return o->out = value, !value.empty();
-    if (option == "--max-pages") return WholeNumber(value, 1, 100000000, &o->maxPages);
-    if (option == "--codepage") return o->codePage = value, !value.empty();
-    if (option == "--font") return o->font = value, !value.empty();
-    if (option == "--depth") return WholeNumber(value, 1, 32, &o->depth) && (32 % o->depth == 0 || o->depth == 24);
-    if (option == "--screen") {
-        size_t x = value.find('x');
-        return x != std::string::npos && WholeNumber(value.substr(0, x), 32, 4096, &o->width) &&
-               WholeNumber(value.substr(x + 1), 32, 4096, &o->height);
-    }
-    return false;
-}
-
 static bool ParseOptions(int argc, char** argv, ExploreOptions* o, std::string* error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o->help = true;
-        } else if (arg.rfind("--", 0) == 0) {
-            size_t eq = arg.find('=');
-            std::string option = arg.substr(0, eq);
-            if (eq == std::string::npos && i + 1 >= argc) return *error = option + " needs a value", false;
-            std::string value = eq != std::string::npos ? arg.substr(eq + 1) : argv[++i];
-            if (!OptionValue(option, value, o)) {
-                bool known = option == "--out" || option == "--max-pages" || option == "--codepage" ||
-                             option == "--font" || option == "--depth" || option == "--screen";
-                return *error = known ? "bad value for " + option + ": \"" + value + "\"" : "unknown option " + option,
-                       false;
-            }
-        } else if (o->path.empty() && !arg.empty()) {
-            o->path = arg;
-        } else {
-            return *error = "unexpected argument \"" + arg + "\"", false;
-        }
-    }
+    const std::vector<CommandOption> options = {
+        FlagOption("--help", &o->help),
+        FlagOption("-h", &o->help),
+        TextOption("--out", &o->out),
+        NumberOption("--max-pages", 1, 100000000, &o->maxPages),
+        TextOption("--codepage", &o->codePage),
+        TextOption("--font", &o->font),
+        DepthOption("--depth", &o->depth),
+        ScreenOption("--screen", &o->width, &o->height),
+    };
+    CommandLineRules rules;
+    rules.unknownTakesValue = true;
+    rules.numberDigits = 9;
+    std::vector<std::string> path;
+    if (!ParseCommandLine(argc, argv, options, rules, &path, error)) return false;
+    if (!path.empty()) o->path = path[0];
     if (o->help) return true;
     if (o->path.empty()) *error = "no story PATH";
     else if (o->out.empty()) *error = "no --out DIR";

@@ -10,6 +10,7 @@
 
 #include "engine/layout_check.h"
 #include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/screen.h"
@@ -45,17 +46,19 @@ struct CheckSettings {
 
 static bool ParseCheckSettings(int argc, char** argv, CheckSettings* s, std::string* error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--json") s->json = true;
-        else if (arg == "--help" || arg == "-h") s->help = true;
-        else if (arg == "--codepage" || arg == "--font") {
-            if (i + 1 >= argc || !*argv[i + 1]) return *error = arg + " needs a value", false;
-            (arg == "--codepage" ? s->codePage : s->font) = argv[++i];
-        } else if (arg.rfind("--", 0) == 0) return *error = "unknown option " + arg, false;
-        else if (s->path.empty() && !arg.empty()) s->path = arg;
-        else return *error = "unexpected argument \"" + arg + "\"", false;
-    }
+    const std::vector<CommandOption> options = {
+        FlagOption("--json", &s->json),
+        FlagOption("--help", &s->help),
+        FlagOption("-h", &s->help),
+        TextOption("--codepage", &s->codePage),
+        TextOption("--font", &s->font),
+    };
+    CommandLineRules rules;
+    rules.valueAfterEquals = false;
+    rules.emptyValueIsMissing = true;
+    std::vector<std::string> path;
+    if (!ParseCommandLine(argc, argv, options, rules, &path, error)) return false;
+    if (!path.empty()) s->path = path[0];
     if (!s->help && s->path.empty()) *error = "check needs a PATH";
     else if (!s->codePage.empty() && !SetDeviceCodePage(s->codePage.c_str())) *error = "unknown code page \"" + s->codePage + "\"";
     else if (!s->font.empty() && !FileExists(s->font)) *error = "no font file \"" + s->font + "\"";

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "scenario/compiled_reader.h"
 #include "scenario/extracted_scenario.h"
@@ -183,15 +184,16 @@ int ExtractCompiled(const std::string& file, const std::string& folder, bool for
 static bool ParseExtractArguments(int argc, char** argv, bool* help, bool* force, std::vector<std::string>* paths,
                                   std::string* error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") *help = true;
-        else if (arg == "--force") *force = true;
-        else if (arg.rfind("-", 0) == 0 && arg.size() > 1) *error = "unknown option " + arg;
-        else if (paths->size() < 2 && !arg.empty()) paths->push_back(arg);
-        else *error = "unexpected argument \"" + arg + "\"";
-        if (!error->empty()) return false;
-    }
+    const std::vector<CommandOption> options = {
+        FlagOption("--help", help),
+        FlagOption("-h", help),
+        FlagOption("--force", force),
+    };
+    CommandLineRules rules;
+    rules.optionPrefix = "-";
+    rules.valueAfterEquals = false;
+    rules.positionals = 2;
+    if (!ParseCommandLine(argc, argv, options, rules, paths, error)) return false;
     if (*help) return true;
     if (paths->empty()) *error = "extract needs a FILE.tvc";
     else if (IsFolder((*paths)[0])) *error = "\"" + (*paths)[0] + "\" is a folder, not a compiled file";
