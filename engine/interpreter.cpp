@@ -1,4 +1,5 @@
-// The script interpreter: the command table, labels and the fresh start of a script.
+// The script interpreter: what each command of scenario/script_commands does, labels and
+// the fresh start of a script.
 #include "engine/interpreter.h"
 
 #include <string>

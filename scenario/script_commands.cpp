@@ -1,6 +1,7 @@
 // The table of script commands and the lookup that classifies a line.
 #include "scenario/script_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -30,10 +31,10 @@ constexpr ScriptCommand Rows[] = {
     {ScriptTextWindow, "%d", 'd', 0, "%dXXX,YYY,WWW,HHH", ScriptRunsOn, ReplayRuns, 4,
      {ThreeDigits(2, "a text window number"), ThreeDigits(6, "a text window number"),
       ThreeDigits(10, "a text window number"), ThreeDigits(14, "a text window number")}},
-    {ScriptTextColours, "%fc", 'f', 'c', "e.g. %fc FFF, 000, 3, 0", ScriptRunsOn, ReplaySkips, 4,
+    {ScriptTextColours, "%fc", 'f', 'c', "e.g. %fc 000, FFF, 0, 3", ScriptRunsOn, ReplaySkips, 4,
      {Colour(4, "the text colour"), Colour(9, "the LookBack text colour"), Grey(14), Grey(17)}},
     {ScriptFontHeight, "%f", 'f', 0, "%fNN", ScriptRunsOn, ReplayRuns, 1, {TwoDigits(2, "the font height")}},
-    {ScriptDimColours, "%gc", 'g', 'c', "e.g. %gc FFF, 000, 0123", ScriptRunsOn, ReplaySkips, 6,
+    {ScriptDimColours, "%gc", 'g', 'c', "e.g. %gc 888, FFF, 2233", ScriptRunsOn, ReplaySkips, 6,
      {Colour(4, "the dark end of dimming"), Colour(9, "the light end of dimming"), Grey(14), Grey(15), Grey(16),
       Grey(17)}},
     {ScriptGraphicSet, "%g", 'g', 0, "%gNN", StopPictureAlone, ReplaySkips, 1, {TwoDigits(2, "the graphic set number")}},
@@ -57,16 +58,27 @@ constexpr ScriptCommand TextLine{ScriptTextLine, "", 0, 0, "text", ScriptRunsOn,
 constexpr ScriptCommand UnknownLine{ScriptUnknown, "", 0, 0, "", ScriptRunsOn, ReplayRuns, 0, {}};
 
 constexpr uint8_t NoRow = 0xFF;
+constexpr uint32_t Units = 128; // letters past ASCII belong to no command
 
-// The first row of each letter (ASCII), so a lookup reads a row or three.
-constexpr std::array<uint8_t, 128> FirstRows()
+// The row of each pair of letters (ASCII; unit 2 past ASCII reads as 127, which no row
+// needs), so that a lookup reads one byte.
+using RowIndex = std::array<std::array<uint8_t, Units>, Units>;
+constexpr RowIndex MakeRowIndex()
 {
-    std::array<uint8_t, 128> first{};
-    first.fill(NoRow);
-    for (int i = RowCount - 1; i >= 0; --i) first[static_cast<unsigned char>(Rows[i].letter)] = static_cast<uint8_t>(i);
-    return first;
+    RowIndex index{};
+    for (uint32_t letter = 0; letter < Units; ++letter)
+        for (uint32_t second = 0; second < Units; ++second) {
+            index[letter][second] = NoRow;
+            for (int i = 0; i < RowCount; ++i)
+                if (static_cast<uint32_t>(Rows[i].letter) == letter && letter != 0 &&
+                    (Rows[i].second == 0 || static_cast<uint32_t>(Rows[i].second) == second)) {
+                    index[letter][second] = static_cast<uint8_t>(i);
+                    break;
+                }
+        }
+    return index;
 }
-constexpr std::array<uint8_t, 128> FirstRow = FirstRows();
+constexpr RowIndex RowOf = MakeRowIndex();
 } // namespace
 
 static uint32_t Code(char16_t unit) { return unit; }
@@ -85,11 +97,10 @@ static const ScriptCommand& Find(const Unit* units, int length)
     if (length <= 0) return EmptyLine;
     if (Code(units[0]) != '%') return TextLine;
     uint32_t letter = At(units, length, 1);
-    if (letter >= FirstRow.size() || FirstRow[letter] == NoRow) return UnknownLine;
-    uint32_t second = At(units, length, 2);
-    for (int i = FirstRow[letter]; i < RowCount && Code(Rows[i].letter) == letter; ++i)
-        if (Rows[i].second == 0 || Code(Rows[i].second) == second) return Rows[i];
-    return UnknownLine;
+    if (letter >= Units) return UnknownLine;
+    uint32_t second = std::min(At(units, length, 2), Units - 1);
+    uint8_t row = RowOf[letter][second];
+    return row == NoRow ? UnknownLine : Rows[row];
 }
 
 // As play reads a digit: its code minus '0', unchecked (wrapping as play's arithmetic does).
