@@ -10,13 +10,17 @@
 namespace {
 constexpr int8_t NoTop = 0;
 
-constexpr ScriptField Digit(int pos, const char* what, int top = 9) { return {FieldDigitValue, static_cast<int8_t>(pos), static_cast<int8_t>(top), what}; }
-constexpr ScriptField TwoDigits(int pos, const char* what) { return {FieldTwoDigits, static_cast<int8_t>(pos), NoTop, what}; }
-constexpr ScriptField ThreeDigits(int pos, const char* what) { return {FieldThreeDigits, static_cast<int8_t>(pos), NoTop, what}; }
-constexpr ScriptField Colour(int pos, const char* what) { return {FieldColour, static_cast<int8_t>(pos), NoTop, what}; }
-constexpr ScriptField Label(int pos) { return {FieldLabelUnits, static_cast<int8_t>(pos), NoTop, "the label"}; }
-constexpr ScriptField Text(int pos, const char* what) { return {FieldTextToEnd, static_cast<int8_t>(pos), NoTop, what}; }
-constexpr ScriptField TextToComma(int pos, const char* what) { return {FieldTextToComma, static_cast<int8_t>(pos), NoTop, what}; }
+constexpr ScriptField Field(ScriptFieldKind kind, int pos, const char* what, int top = NoTop)
+{
+    return {kind, static_cast<int8_t>(pos), static_cast<int8_t>(top), what};
+}
+constexpr ScriptField Digit(int pos, const char* what, int top = 9) { return Field(FieldDigitValue, pos, what, top); }
+constexpr ScriptField TwoDigits(int pos, const char* what) { return Field(FieldTwoDigits, pos, what); }
+constexpr ScriptField ThreeDigits(int pos, const char* what) { return Field(FieldThreeDigits, pos, what); }
+constexpr ScriptField Colour(int pos, const char* what) { return Field(FieldColour, pos, what); }
+constexpr ScriptField Label(int pos) { return Field(FieldLabelUnits, pos, "the label"); }
+constexpr ScriptField Text(int pos, const char* what) { return Field(FieldTextToEnd, pos, what); }
+constexpr ScriptField TextToComma(int pos, const char* what) { return Field(FieldTextToComma, pos, what); }
 constexpr ScriptField Grey(int pos) { return Digit(pos, "a grey level", 3); }
 
 // Grouped by letter; within a letter the rows that need a unit 2 come before the one
@@ -58,16 +62,16 @@ constexpr ScriptCommand TextLine{ScriptTextLine, "", 0, 0, "text", ScriptRunsOn,
 constexpr ScriptCommand UnknownLine{ScriptUnknown, "", 0, 0, "", ScriptRunsOn, ReplayRuns, 0, {}};
 
 constexpr uint8_t NoRow = 0xFF;
-constexpr uint32_t Units = 128; // letters past ASCII belong to no command
+constexpr uint32_t AsciiUnits = 128; // letters past ASCII belong to no command
 
 // The row of each pair of letters (ASCII; unit 2 past ASCII reads as 127, which no row
 // needs), so that a lookup reads one byte.
-using RowIndex = std::array<std::array<uint8_t, Units>, Units>;
+using RowIndex = std::array<std::array<uint8_t, AsciiUnits>, AsciiUnits>;
 constexpr RowIndex MakeRowIndex()
 {
     RowIndex index{};
-    for (uint32_t letter = 0; letter < Units; ++letter)
-        for (uint32_t second = 0; second < Units; ++second) {
+    for (uint32_t letter = 0; letter < AsciiUnits; ++letter)
+        for (uint32_t second = 0; second < AsciiUnits; ++second) {
             index[letter][second] = NoRow;
             for (int i = 0; i < RowCount; ++i)
                 if (static_cast<uint32_t>(Rows[i].letter) == letter && letter != 0 &&
@@ -97,8 +101,8 @@ static const ScriptCommand& Find(const Unit* units, int length)
     if (length <= 0) return EmptyLine;
     if (Code(units[0]) != '%') return TextLine;
     uint32_t letter = At(units, length, 1);
-    if (letter >= Units) return UnknownLine;
-    uint32_t second = std::min(At(units, length, 2), Units - 1);
+    if (letter >= AsciiUnits) return UnknownLine;
+    uint32_t second = std::min(At(units, length, 2), AsciiUnits - 1);
     uint8_t row = RowOf[letter][second];
     return row == NoRow ? UnknownLine : Rows[row];
 }
