@@ -1,4 +1,5 @@
-// The script interpreter: the command table, labels and the fresh start of a script.
+// The script interpreter: what each command of scenario/script_commands does, labels and
+// the fresh start of a script.
 #include "engine/interpreter.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "render/composition.h"
 #include "render/page_cursor.h"
 #include "engine/graphic_sets.h"
+#include "scenario/script_commands.h"
 
 // A line that does not stop the run.
 static constexpr int RunOn = -1;
@@ -20,10 +22,12 @@ static constexpr int RunOn = -1;
 static constexpr int MaxJumpsPerRun = 100000;
 
 namespace {
-// One script line as the commands see it: fields past `length` read as the terminator.
+// One script line as the commands see it: fields past `length` read as the terminator,
+// at the positions its row of the command table gives.
 struct Line {
     const char16_t* units;
     int length;
+    const ScriptCommand* command;
 };
 } // namespace
 
@@ -31,6 +35,8 @@ static char16_t At(const Line& line, int pos) { return FieldUnit(line.units, lin
 static int Digit(const Line& line, int pos) { return FieldDigit(line.units, line.length, pos); }
 static int Number(const Line& line, int pos, int digits) { return FieldNumber(line.units, line.length, pos, digits); }
 static bool IsSlot(int digit) { return digit >= 0 && digit < ChoiceSlots; }
+// Where the command's field k starts.
+static int Pos(const Line& line, int k) { return line.command->fields[k].pos; }
 
 static Rgb Colour(const Line& line, int pos)
 {
@@ -49,53 +55,46 @@ static int CopyText(char16_t* dest, int capacity, const Line& line, int from, ch
     return pos;
 }
 
-static void InfoText(const Line& line)
-{
-    char16_t* dest = nullptr;
-    switch (At(line, 2)) {
-    case u't': dest = es.scenarioTitle; break;
-    case u'a': dest = es.scenarioAuthor; break;
-    case u'v': dest = es.scenarioVersion; break;
-    default: return;
-    }
-    CopyText(dest, InfoTextUnits, line, 4, u'\0');
-}
+static void InfoText(const Line& line, char16_t* dest) { CopyText(dest, InfoTextUnits, line, Pos(line, 0), u'\0'); }
 
-// %bc, %fc and %gc share one layout: two colours and grey digits from position 14.
-static void Colours(const Line& line, char16_t letter)
+// %bc, %fc and %gc share one layout: two colours, then grey digits.
+static void Colours(const Line& line)
 {
-    if (At(line, 2) != u'c') return;
-    Rgb first = Colour(line, 4);
-    Rgb second = Colour(line, 9);
-    if (letter == u'b') {
+    Rgb first = Colour(line, Pos(line, 0));
+    Rgb second = Colour(line, Pos(line, 1));
+    uint8_t grey[4] = {};
+    for (int k = 2; k < line.command->fieldCount; ++k) grey[k - 2] = static_cast<uint8_t>(Digit(line, Pos(line, k)));
+    if (line.command->id == ScriptPageColours) {
         es.pageBackground = first;
         es.lookBackBackground = second;
-        es.greyPageBackground = static_cast<uint8_t>(Digit(line, 14));
-        es.greyLookBackBackground = static_cast<uint8_t>(Digit(line, 17));
-    } else if (letter == u'f') {
+        es.greyPageBackground = grey[0];
+        es.greyLookBackBackground = grey[1];
+    } else if (line.command->id == ScriptTextColours) {
         es.textColour = first;
         es.lookBackTextColour = second;
-        es.greyText = static_cast<uint8_t>(Digit(line, 14));
-        es.greyLookBackText = static_cast<uint8_t>(Digit(line, 17));
+        es.greyText = grey[0];
+        es.greyLookBackText = grey[1];
     } else {
         es.dimLow = first;
         es.dimHigh = second;
-        for (int k = 0; k < 4; ++k) es.greyDimMap[k] = static_cast<uint8_t>(Digit(line, 14 + k));
+        for (int k = 0; k < 4; ++k) es.greyDimMap[k] = grey[k];
     }
 }
 
 static void TextWindow(const Line& line)
 {
-    es.textWindowX = Number(line, 2, 3);
-    es.textWindowY = Number(line, 6, 3);
-    es.textWindowWidth = Number(line, 10, 3);
-    es.textWindowHeight = Number(line, 14, 3);
+    es.textWindowX = Number(line, Pos(line, 0), 3);
+    es.textWindowY = Number(line, Pos(line, 1), 3);
+    es.textWindowWidth = Number(line, Pos(line, 2), 3);
+    es.textWindowHeight = Number(line, Pos(line, 3), 3);
 }
+
+static void FontHeight(const Line& line) { SetFontHeight(Number(line, Pos(line, 0), 2) & 0xFF); }
 
 // Sets outside 0..99 do not exist; such a line does nothing.
 static int GraphicSet(const Line& line)
 {
-    int set = Number(line, 2, 2);
+    int set = Number(line, Pos(line, 0), 2);
     if (set < 0 || set >= GraphicSetSlots) return RunOn;
     DrawGraphicSet(set);
     es.currentGraphicSet = set;
@@ -110,7 +109,7 @@ static int GraphicSet(const Line& line)
 
 static int OfferChoices(const Line& line)
 {
-    int last = Digit(line, 3);
+    int last = Digit(line, Pos(line, 0));
     if (!IsSlot(last)) return RunOn;
     if (es.replaying) {
         es.clearPending = 1;
@@ -122,44 +121,36 @@ static int OfferChoices(const Line& line)
     return StopChoices;
 }
 
-// %j: choices, jumps, or (any other third letter) a text line. Counts the jumps taken.
+// %jt and %jv; counts the jumps taken.
 static int Jump(const Line& line, int* jumps)
 {
-    switch (At(line, 2)) {
-    case u's': return OfferChoices(line);
-    case u't': {
+    if (line.command->id == ScriptJump) {
         char16_t label[LabelUnits];
-        CopyLabel(label, line.units, line.length, 3);
+        CopyLabel(label, line.units, line.length, Pos(line, 0));
         ++*jumps;
         JumpToLabel(label);
         return RunOn;
     }
-    case u'v': {
-        int slot = Digit(line, 3);
-        if (!IsSlot(slot)) return RunOn;
-        ++*jumps;
-        JumpToLabel(es.variableLabel[slot]);
-        return RunOn;
-    }
-    default:
-        DrawTextBlock(line.units);
-        return RunOn;
-    }
+    int slot = Digit(line, Pos(line, 0));
+    if (!IsSlot(slot)) return RunOn;
+    ++*jumps;
+    JumpToLabel(es.variableLabel[slot]);
+    return RunOn;
 }
 
 static void DefineChoice(const Line& line)
 {
-    int slot = Digit(line, 2);
+    int slot = Digit(line, Pos(line, 0));
     if (!IsSlot(slot)) return;
-    int comma = CopyText(es.choiceText[slot], ChoiceTextUnits, line, 4, u',');
+    int comma = CopyText(es.choiceText[slot], ChoiceTextUnits, line, Pos(line, 1), u',');
     CopyLabel(es.choiceLabel[slot], line.units, line.length, comma + 1);
 }
 
 static void SetVariable(const Line& line)
 {
-    int slot = Digit(line, 2);
+    int slot = Digit(line, Pos(line, 0));
     if (!IsSlot(slot)) return;
-    CopyLabel(es.variableLabel[slot], line.units, line.length, 4);
+    CopyLabel(es.variableLabel[slot], line.units, line.length, Pos(line, 1));
     es.choiceText[slot][0] = 0;
 }
 
@@ -177,68 +168,61 @@ static int Wait()
     return StopWait;
 }
 
-// The commands that change state, skipped while a LookBack page is replayed.
-static int StateCommand(const Line& line, char16_t letter)
-{
-    switch (letter) {
-    case u'a': InfoText(line); break;
-    case u'b':
-    case u'f': Colours(line, letter); break;
-    case u'g':
-        if (At(line, 2) != u'c') return GraphicSet(line);
-        Colours(line, letter);
-        break;
-    case u'd': TextWindow(line); break;
-    case u'm':
-        if (At(line, 2) == u'g') es.displayMode = Digit(line, 3);
-        break;
-    case u's': DefineChoice(line); break;
-    case u'v': SetVariable(line); break;
-    default: break;
-    }
-    return RunOn;
-}
-
+// One command line, by its row of the command table; a replayed page skips the rows
+// whose state its recorded start state holds.
 static int Command(const Line& line, int* jumps)
 {
-    char16_t letter = At(line, 1);
-    switch (letter) {
-    case u'f':
-        if (At(line, 2) == u'c') break;
-        SetFontHeight(Number(line, 2, 2) & 0xFF);
-        return RunOn;
-    case u'j': return Jump(line, jumps);
-    case u'n': return EndPage();
-    case u'w': return Wait();
-    case u'z':
+    if (es.replaying && line.command->replay == ReplaySkips) return RunOn;
+    switch (line.command->id) {
+    case ScriptTitle: InfoText(line, es.scenarioTitle); break;
+    case ScriptAuthor: InfoText(line, es.scenarioAuthor); break;
+    case ScriptVersion: InfoText(line, es.scenarioVersion); break;
+    case ScriptPageColours:
+    case ScriptTextColours:
+    case ScriptDimColours: Colours(line); break;
+    case ScriptTextWindow: TextWindow(line); break;
+    case ScriptFontHeight: FontHeight(line); break;
+    case ScriptGraphicSet: return GraphicSet(line);
+    case ScriptChoices: return OfferChoices(line);
+    case ScriptJump:
+    case ScriptVariableJump: return Jump(line, jumps);
+    case ScriptJumpAsText: DrawTextBlock(line.units); break;
+    case ScriptDisplayMode: es.displayMode = Digit(line, Pos(line, 0)); break;
+    case ScriptPageEnd: return EndPage();
+    case ScriptChoice: DefineChoice(line); break;
+    case ScriptVariable: SetVariable(line); break;
+    case ScriptWait: return Wait();
+    case ScriptRestart:
         ResetScript();
         return StopRestarted;
-    default: break;
+    default: break; // label lines and unknown commands do nothing
     }
-    if (!es.replaying) return StateCommand(line, letter);
-    // A page looked back at is laid out in the windows it was first shown in.
-    if (letter == u'd') TextWindow(line);
     return RunOn;
 }
 
 void ApplyLayoutCommand(const char16_t* units)
 {
-    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
-    if (At(line, 0) != u'%') return;
-    char16_t letter = At(line, 1);
-    if (letter == u'd') TextWindow(line);
-    else if (letter == u's') DefineChoice(line);
-    else if (letter == u'f' && At(line, 2) != u'c') SetFontHeight(Number(line, 2, 2) & 0xFF);
+    int length = static_cast<int>(std::char_traits<char16_t>::length(units));
+    Line line{units, length, &FindScriptCommand(units, length)};
+    switch (line.command->id) {
+    case ScriptTextWindow: TextWindow(line); break;
+    case ScriptChoice: DefineChoice(line); break;
+    case ScriptFontHeight: FontHeight(line); break;
+    default: break;
+    }
 }
 
 static int RunLine(const char16_t* units, int* jumps)
 {
-    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units))};
+    Line line{units, static_cast<int>(std::char_traits<char16_t>::length(units)), nullptr};
     if (line.length == 0) {
         es.textY += es.fontHeight + 1;
         return RunOn;
     }
-    if (units[0] == u'%') return Command(line, jumps);
+    if (units[0] == u'%') {
+        line.command = &FindScriptCommand(units, line.length);
+        return Command(line, jumps);
+    }
     DrawTextBlock(units);
     return RunOn;
 }

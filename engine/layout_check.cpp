@@ -2,10 +2,13 @@
 // no surfaces, so that only the heights and rows are computed.
 #include "engine/layout_check.h"
 
+#include <string>
+
 #include "engine/choices.h"
 #include "engine/interpreter.h"
 #include "engine/script_reader.h"
 #include "engine/text_window.h"
+#include "scenario/script_commands.h"
 #include "scenario/story_text.h"
 #include "state/engine_state.h"
 
@@ -67,20 +70,26 @@ static void ChoiceMenu(PageWalk* walk, int last)
 // One line; true when the flow does not run on to the next line in the file.
 static bool LayOutLine(PageWalk* walk, const char16_t* units)
 {
-    if (units[0] == 0) {
+    int length = static_cast<int>(std::char_traits<char16_t>::length(units));
+    const ScriptCommand& command = FindScriptCommand(units, length);
+    switch (command.id) {
+    case ScriptEmptyLine:
         es.textY += es.fontHeight + 1;
         return false;
-    }
-    if (units[0] != u'%' || (units[1] == u'j' && units[2] != u's' && units[2] != u't' && units[2] != u'v')) {
+    case ScriptTextLine:
+    case ScriptJumpAsText:
         TextBlock(walk, units);
         return false;
+    default: break;
     }
     ApplyLayoutCommand(units);
-    switch (units[1]) {
-    case u'n':
-    case u'z': return true;
-    case u'j':
-        if (units[2] == u's' && units[3] >= u'0' && units[3] <= u'9') ChoiceMenu(walk, units[3] - u'0');
+    switch (command.id) {
+    case ScriptPageEnd:
+    case ScriptRestart:
+    case ScriptJump:
+    case ScriptVariableJump: return true;
+    case ScriptChoices:
+        if (ScriptLineStop(units, length) == StopChoices) ChoiceMenu(walk, units[command.fields[0].pos] - u'0');
         return true;
     default: return false;
     }

@@ -11,6 +11,7 @@
 #include "state/fields.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "scenario/script_commands.h"
 #include "scenario/story_fingerprint.h"
 
 constexpr int RecordUnits = 1024; // one record and its terminator
@@ -585,15 +586,16 @@ static int LineBefore(int pos)
     return start;
 }
 
-// Play stops only after %w, %n, %js and %g: a saved position anywhere else was written
-// for another version of the script, and loading it replays the page without end.
+// Play stops only after the lines that can stop the run (and at the start, after a
+// restart): a saved position anywhere else was written for another version of the
+// script, and loading it replays the page without end.
 static bool IsStop(int pos)
 {
     if (pos == 0) return true;
     int start = LineBefore(pos);
-    if (start < 0 || es.script[start] != '%') return false;
-    char letter = static_cast<char>(es.script[start + 1]);
-    return letter == 'w' || letter == 'n' || letter == 'g' || (letter == 'j' && es.script[start + 2] == 's');
+    if (start < 0) return false;
+    int stop = ScriptLineStop(reinterpret_cast<const char*>(es.script + start), pos - 2 - start);
+    return stop != ScriptRunsOn && stop != StopRestarted;
 }
 
 void CheckSaveFile(Problems* problems)

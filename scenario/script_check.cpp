@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "scenario/script_commands.h"
 #include "scenario/story_text.h"
 #include "state/engine_state.h"
 
@@ -26,7 +27,7 @@ struct ScriptFacts {
     std::vector<std::pair<int, int>> offered;      // %js line and last slot offered
     std::vector<std::pair<int, int>> variableJumps; // %jv line and slot
     int lastLine = 0;                              // the last line that does anything
-    std::string lastCommand;                       // its first three bytes
+    ScriptCommandId lastCommand = ScriptEmptyLine; // what that line is
     Problems* problems;
 };
 } // namespace
@@ -61,42 +62,65 @@ static bool DigitsAt(ScriptFacts* f, const StoryLine& line, size_t pos, int coun
     return true;
 }
 
-// %bc, %fc, %gc: two colours of three hex digits at 4 and 9, grey digits from 14.
-static void CheckColours(ScriptFacts* f, const StoryLine& line)
+// "0, 1 or 2": the values a digit of at most `top` may take.
+static std::string ValuesUpTo(int top)
 {
-    const std::string& b = line.bytes;
-    if (!Long(f, line, 18, "e.g. %bc FFF, 000, 3, 0")) return;
-    for (size_t pos : {4, 5, 6, 9, 10, 11})
-        if (!IsHex(b[pos])) {
-            Add(f, line.number, static_cast<int>(pos) + 1, false, "a colour digit is not hex (0-9, A-F): it reads as 0");
-            return;
-        }
-    bool map = b[1] == 'g';
-    for (size_t pos : {14, 15, 16, 17}) {
-        if (!map && pos != 14 && pos != 17) continue;
-        if (b[pos] < '0' || b[pos] > '3') {
-            Add(f, line.number, static_cast<int>(pos) + 1, false, "a grey level must be 0, 1, 2 or 3");
-            return;
-        }
-    }
+    std::string values;
+    for (int v = 0; v <= top; ++v) values += (v == 0 ? "" : v == top ? " or " : ", ") + std::to_string(v);
+    return values;
 }
 
-static void CheckChoice(ScriptFacts* f, const StoryLine& line)
+// The command's fixed fields, in order; the first that cannot be what play reads ends
+// the line's findings.
+static bool CheckFields(ScriptFacts* f, const StoryLine& line, const ScriptCommand& command)
 {
-    if (!Long(f, line, 4, "%sN text,LBL") || !DigitsAt(f, line, 2, 1, "the choice number")) return;
-    size_t comma = line.bytes.find(',', 4);
+    for (int k = 0; k < command.fieldCount; ++k) {
+        const ScriptField& field = command.fields[k];
+        size_t pos = static_cast<size_t>(field.pos);
+        switch (field.kind) {
+        case FieldDigitValue:
+            if (field.top == 9) {
+                if (!DigitsAt(f, line, pos, 1, field.what)) return false;
+            } else if (At(line.bytes, pos) < '0' || At(line.bytes, pos) > '0' + field.top) {
+                Add(f, line.number, static_cast<int>(pos) + 1, false,
+                    std::string(field.what) + " must be " + ValuesUpTo(field.top));
+                return false;
+            }
+            break;
+        case FieldTwoDigits:
+        case FieldThreeDigits:
+            if (!DigitsAt(f, line, pos, field.kind == FieldTwoDigits ? 2 : 3, field.what)) return false;
+            break;
+        case FieldColour:
+            for (size_t i = pos; i < pos + 3; ++i)
+                if (!IsHex(At(line.bytes, i))) {
+                    Add(f, line.number, static_cast<int>(i) + 1, false, "a colour digit is not hex (0-9, A-F): it reads as 0");
+                    return false;
+                }
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+static void CheckChoice(ScriptFacts* f, const StoryLine& line, const ScriptCommand& command)
+{
+    size_t from = static_cast<size_t>(command.fields[1].pos);
+    size_t comma = line.bytes.find(',', from);
     if (comma == std::string::npos) {
         Add(f, line.number, static_cast<int>(line.bytes.size()) + 1, false,
             "no comma before the choice's label: the label is read from past the line's end");
         return;
     }
-    f->choicesDefined.insert(line.bytes[2] - '0');
+    f->choicesDefined.insert(line.bytes[command.fields[0].pos] - '0');
     char16_t units[ScriptLineUnits];
-    DeviceToUtf16(line.bytes.data() + 4, static_cast<int>(comma - 4), units, ScriptLineUnits);
+    DeviceToUtf16(line.bytes.data() + from, static_cast<int>(comma - from), units, ScriptLineUnits);
     int length = 0;
     while (units[length]) ++length;
     if (length >= ChoiceTextUnits)
-        Add(f, line.number, 5, false, "choice text of " + std::to_string(length) + " characters: the player keeps 255");
+        Add(f, line.number, static_cast<int>(from) + 1, false,
+            "choice text of " + std::to_string(length) + " characters: the player keeps 255");
     if (line.bytes.size() < comma + 4) {
         Add(f, line.number, static_cast<int>(comma) + 2, false, "the choice's label is shorter than three characters");
         return;
@@ -104,81 +128,62 @@ static void CheckChoice(ScriptFacts* f, const StoryLine& line)
     f->uses.push_back({line.bytes.substr(comma + 1, 3), line.number, static_cast<int>(comma) + 2});
 }
 
-static void CheckJump(ScriptFacts* f, const StoryLine& line)
+static void CheckLabelLine(ScriptFacts* f, const StoryLine& line, const ScriptCommand& command)
 {
-    char kind = At(line.bytes, 2);
-    if (kind == 's') {
-        if (Long(f, line, 4, "%jsN") && DigitsAt(f, line, 3, 1, "the last choice offered"))
-            f->offered.push_back({line.number, line.bytes[3] - '0'});
-    } else if (kind == 't') {
-        if (Long(f, line, 6, "%jtLBL")) f->uses.push_back({line.bytes.substr(3, 3), line.number, 4});
-    } else if (kind == 'v') {
-        if (Long(f, line, 4, "%jvN") && DigitsAt(f, line, 3, 1, "the variable number"))
-            f->variableJumps.push_back({line.number, line.bytes[3] - '0'});
-    } else {
-        Add(f, line.number, 3, true, "%j followed by neither s, t nor v is shown as a line of text");
-    }
-}
-
-static void CheckLabelLine(ScriptFacts* f, const StoryLine& line)
-{
-    if (!Long(f, line, 5, "%tLBL")) return;
-    if (line.bytes.size() > 5)
-        Add(f, line.number, 6, false, "a label line holds only %t and three characters: a jump here resumes inside the line");
-    std::string label = line.bytes.substr(2, 3);
+    size_t end = static_cast<size_t>(ScriptCommandLength(command));
+    if (line.bytes.size() > end)
+        Add(f, line.number, static_cast<int>(end) + 1, false,
+            "a label line holds only %t and three characters: a jump here resumes inside the line");
+    std::string label = line.bytes.substr(command.fields[0].pos, 3);
     auto [first, added] = f->labelLine.insert({label, line.number});
     if (!added)
-        Add(f, line.number, 3, false, "label " + label + " is defined again: jumps go to line " +
+        Add(f, line.number, command.fields[0].pos + 1, false, "label " + label + " is defined again: jumps go to line " +
             std::to_string(first->second) + ", never here");
 }
 
-static void CheckOther(ScriptFacts* f, const StoryLine& line, char letter)
+// A % line that no command takes: the commands of its letter, if any, are named.
+static void CheckUnknown(ScriptFacts* f, const StoryLine& line)
 {
-    char second = At(line.bytes, 2);
-    switch (letter) {
-    case 'a':
-        if (second != 't' && second != 'a' && second != 'v')
-            Add(f, line.number, 3, false, "unknown command %a" + std::string(1, second) + ": only %at, %aa and %av exist");
-        break;
-    case 'b':
-        if (second == 'c') CheckColours(f, line);
-        else Add(f, line.number, 3, false, "unknown command: %b is only %bc");
-        break;
-    case 'd':
-        if (!Long(f, line, 17, "%dXXX,YYY,WWW,HHH")) break;
-        for (size_t pos : {2, 6, 10, 14})
-            if (!DigitsAt(f, line, pos, 3, "a text window number")) break;
-        break;
-    case 'f':
-        if (second == 'c') CheckColours(f, line);
-        else if (Long(f, line, 4, "%fNN")) DigitsAt(f, line, 2, 2, "the font height");
-        break;
-    case 'g':
-        if (second == 'c') CheckColours(f, line);
-        break; // sets are checked against the list by the caller's pass
-    case 'm':
-        if (second != 'g') Add(f, line.number, 3, false, "unknown command: %m is only %mg");
-        else if (Long(f, line, 4, "%mgN") && (At(line.bytes, 3) < '0' || At(line.bytes, 3) > '2'))
-            Add(f, line.number, 4, false, "display mode must be 0, 1 or 2");
-        break;
-    case 'v':
-        if (!Long(f, line, 7, "%vN LBL") || !DigitsAt(f, line, 2, 1, "the variable number")) break;
-        f->variablesSet.insert(line.bytes[2] - '0');
-        f->uses.push_back({line.bytes.substr(4, 3), line.number, 5});
-        break;
-    case 'n': case 'w': case 'z': break;
-    default:
+    char letter = At(line.bytes, 1);
+    std::vector<std::string> names;
+    for (const ScriptCommand& command : ScriptCommands())
+        if (command.letter == letter) names.push_back(command.name);
+    if (names.empty()) {
         Add(f, line.number, 2, false, "unknown command %" + std::string(1, letter ? letter : ' ') + ": the line does nothing");
+    } else if (names.size() == 1) {
+        Add(f, line.number, 3, false, "unknown command: %" + std::string(1, letter) + " is only " + names[0]);
+    } else {
+        std::string list;
+        for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        Add(f, line.number, 3, false, "unknown command %" + std::string(1, letter) + std::string(1, At(line.bytes, 2)) +
+            ": only " + list + " exist");
     }
 }
 
-static void CheckSetLine(ScriptFacts* f, const StoryLine& line, const bool setDefined[100])
+// What a command's arguments refer to, gathered for the cross-checks.
+static void NoteCommand(ScriptFacts* f, const StoryLine& line, const ScriptCommand& command, const bool setDefined[100])
 {
-    if (At(line.bytes, 2) == 'c' || !Long(f, line, 4, "%gNN") || !DigitsAt(f, line, 2, 2, "the graphic set number"))
-        return;
-    int set = (line.bytes[2] - '0') * 10 + (line.bytes[3] - '0');
-    if (set != 0 && !setDefined[set])
-        Add(f, line.number, 3, false, "graphic set " + line.bytes.substr(2, 2) + " is not defined in the graphic list: only the background shows");
+    const std::string& b = line.bytes;
+    int pos = command.fieldCount > 0 ? command.fields[0].pos : 0;
+    switch (command.id) {
+    case ScriptLabel: CheckLabelLine(f, line, command); break;
+    case ScriptChoices: f->offered.push_back({line.number, b[pos] - '0'}); break;
+    case ScriptJump: f->uses.push_back({b.substr(pos, 3), line.number, pos + 1}); break;
+    case ScriptVariableJump: f->variableJumps.push_back({line.number, b[pos] - '0'}); break;
+    case ScriptChoice: CheckChoice(f, line, command); break;
+    case ScriptVariable:
+        f->variablesSet.insert(b[pos] - '0');
+        f->uses.push_back({b.substr(command.fields[1].pos, 3), line.number, command.fields[1].pos + 1});
+        break;
+    case ScriptGraphicSet: {
+        int set = (b[pos] - '0') * 10 + (b[pos + 1] - '0');
+        if (set != 0 && !setDefined[set])
+            Add(f, line.number, pos + 1, false, "graphic set " + b.substr(pos, 2) +
+                " is not defined in the graphic list: only the background shows");
+        break;
+    }
+    default: break;
+    }
 }
 
 static void CheckLine(ScriptFacts* f, const StoryLine& line, const bool setDefined[100])
@@ -188,18 +193,22 @@ static void CheckLine(ScriptFacts* f, const StoryLine& line, const bool setDefin
         Add(f, line.number, ScriptLineUnits, false, "line of " + std::to_string(b.size()) +
             " bytes: the player keeps 999 bytes of a line");
     if (b.empty()) return;
-    bool command = b[0] == '%';
-    char letter = command ? At(b, 1) : '\0';
-    if (letter != 't') {
+    const ScriptCommand& command = FindScriptCommand(b.data(), static_cast<int>(b.size()));
+    if (command.id != ScriptLabel) {
         f->lastLine = line.number;
-        f->lastCommand = command ? b.substr(0, 3) : "";
+        f->lastCommand = command.id;
     }
-    if (!command) return;
-    if (letter == 't') CheckLabelLine(f, line);
-    else if (letter == 'j') CheckJump(f, line);
-    else if (letter == 's') CheckChoice(f, line);
-    else CheckOther(f, line, letter);
-    if (letter == 'g') CheckSetLine(f, line, setDefined);
+    if (command.id == ScriptTextLine) return;
+    if (command.id == ScriptUnknown) {
+        CheckUnknown(f, line);
+        return;
+    }
+    if (command.id == ScriptJumpAsText) {
+        Add(f, line.number, 3, true, "%j followed by neither s, t nor v is shown as a line of text");
+        return;
+    }
+    if (Long(f, line, ScriptCommandLength(command), command.form) && CheckFields(f, line, command))
+        NoteCommand(f, line, command, setDefined);
 }
 
 static void CheckReferences(ScriptFacts* f)
@@ -227,8 +236,9 @@ static void CheckReferences(ScriptFacts* f)
 // at a page that no step can leave.
 static void CheckEnd(ScriptFacts* f)
 {
-    const std::string& c = f->lastCommand;
-    if (f->lastLine == 0 || c.rfind("%z", 0) == 0 || c == "%jt" || c == "%jv" || c == "%js") return;
+    ScriptCommandId c = f->lastCommand;
+    if (f->lastLine == 0 || c == ScriptRestart || c == ScriptJump || c == ScriptVariableJump || c == ScriptChoices)
+        return;
     Add(f, f->lastLine, 1, false, "the script can run off its end after this line",
         "end the story with %z (start again) or a jump");
 }
@@ -275,16 +285,13 @@ static Flow FlowAt(const ScriptWalk& w, int pos, int* to)
     int lineEnd = LineEndAt(w, pos);
     auto at = [&](int i) { return pos + i < lineEnd ? b[pos + i] : '\0'; }; // past the line: its end
     if (pos >= static_cast<int>(b.size())) return Flow::Stops;
-    if (at(0) != '%') return Flow::Next;
-    switch (at(1)) {
-    case 'n': case 'w': case 'z': return Flow::Stops;
-    case 'g': return at(2) == 'c' || (at(2) == '0' && at(3) == '0') ? Flow::Next : Flow::Stops;
-    case 'j': break;
-    default: return Flow::Next;
-    }
-    if (at(2) == 's' || at(2) == 'v') return IsDigit(at(3)) ? Flow::Stops : Flow::Next;
-    if (at(2) != 't') return Flow::Next;
-    std::string label = {at(3), at(4), at(5)};
+    const char* line = b.data() + pos;
+    if (ScriptLineStop(line, lineEnd - pos) != ScriptRunsOn) return Flow::Stops;
+    const ScriptCommand& command = FindScriptCommand(line, lineEnd - pos);
+    int field = command.fieldCount > 0 ? command.fields[0].pos : 0;
+    if (command.id == ScriptVariableJump) return IsDigit(at(field)) ? Flow::Stops : Flow::Next;
+    if (command.id != ScriptJump) return Flow::Next;
+    std::string label = {at(field), at(field + 1), at(field + 2)};
     for (char c : label)
         if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return Flow::Stops; // never found: the run ends
     auto found = w.landing.find(label);

@@ -22,6 +22,7 @@
 #include "render/snapshot.h"
 #include "render/surfaces.h"
 #include "player/player.h"
+#include "scenario/script_commands.h"
 
 namespace {
 // The engine as it stood at a choice menu, to take each choice from. Every field is kept
@@ -285,12 +286,15 @@ static void FindUnreachedLabels(const Walk& w)
     const uint8_t* s = es.script;
     for (int i = 0; i + 5 <= es.scriptLength; ++i) {
         bool lineStart = i == 0 || (s[i - 1] == '\n' && i >= 2 && s[i - 2] == '\r');
-        if (!lineStart || s[i] != '%' || s[i + 1] != 't') continue;
+        if (!lineStart) continue;
+        const ScriptCommand& command = FindScriptCommand(reinterpret_cast<const char*>(s + i), es.scriptLength - i);
+        if (command.id != ScriptLabel) continue;
         // A jump lands on the line after the label's, past its "%tXXX" and CR LF.
-        int landing = std::min(i + 7, es.scriptLength);
+        int landing = std::min(i + ScriptCommandLength(command) + 2, es.scriptLength);
         if (w.lineMarks[i] || w.lineMarks[landing]) continue;
         char16_t name[8] = {};
-        char bytes[4] = {static_cast<char>(s[i + 2]), static_cast<char>(s[i + 3]), static_cast<char>(s[i + 4]), 0};
+        const uint8_t* label = s + i + command.fields[0].pos;
+        char bytes[4] = {static_cast<char>(label[0]), static_cast<char>(label[1]), static_cast<char>(label[2]), 0};
         DeviceToUtf16(bytes, 4, name, 8);
         w.result->unreachedLabels.push_back({name, LineOf(w, i)});
     }
