@@ -209,12 +209,15 @@ static int Play(const Settings& s)
 }
 
 // What a quit signal's end writes: the settings, as the end of the message loop would.
-static RememberedSettings rememberedAtStart;
-static bool rememberingSettings = false;
+struct AppRecord {
+    RememberedSettings rememberedAtStart;
+    bool rememberingSettings = false;
+};
+static AppRecord app;
 
 static void EndBySignal()
 {
-    if (rememberingSettings) RememberSettings(rememberedAtStart);
+    if (app.rememberingSettings) RememberSettings(app.rememberedAtStart);
 }
 
 int ProgramMain(int argc, char** argv)
@@ -262,8 +265,8 @@ int ProgramMain(int argc, char** argv)
     } else {
         InstallFrontEnd(SdlFrontEnd());
         ShowLoadDetailsInBox(true);
-        rememberedAtStart = remembered;
-        rememberingSettings = RemembersSettings(s);
+        app.rememberedAtStart = remembered;
+        app.rememberingSettings = RemembersSettings(s);
         WatchQuitSignals(EndBySignal); // before SDL starts any thread
         // Before anything waits on a window that cannot open.
         if (!StartSdlVideo(&error)) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 struct PlatformFile {
     int fd;
@@ -305,4 +307,17 @@ bool FileChangedAt(const std::string& path, int64_t* nanoseconds)
     if (stat(path.c_str(), &st) != 0) return false;
     *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+std::string MakePrivateTempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavolin-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) {
+        SetLastOpenError(std::strerror(errno));
+        return "";
+    }
+    return std::string(name.data()) + "/";
 }

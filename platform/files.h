@@ -87,6 +87,9 @@ std::string FolderListError(const std::string& folder);
 bool EntryExists(const std::string& path);
 // MakeFolder, with LastOpenError() saying why it failed ("File name too long").
 bool MakeFolderSaying(const std::string& path);
+// A new, empty folder of this user's under the temporary folder ($TMPDIR, else /tmp), with
+// a trailing '/'; empty, with the reason in LastOpenError(), when none can be made.
+std::string MakePrivateTempFolder();
 // Removes an empty folder; false when it is not one or cannot be removed.
 bool RemoveEmptyFolder(const std::string& path);
 // When the file (followed through links) was last changed, in nanoseconds since 1970;

@@ -19,6 +19,16 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 
+// The timer thread only pushes events; a slot keeps at most one expiry queued, and a
+// generation tells expiries of a stopped or restarted timer from current ones.
+struct TimerSlot {
+    int id = 0;
+    bool running = false;
+    SDL_TimerID sdlId = 0;
+    int generation = 0;
+    std::atomic<bool> queued{false};
+};
+
 // The window's own state; SDL's objects live as long as the process.
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -32,19 +42,10 @@ struct SdlWindow {
     bool openFailed = false;
     std::deque<InputEvent> pending; // events that one SDL event made more of (the wheel, pads)
     std::deque<std::pair<std::string, std::string>> boxes; // message boxes to show: text, caption
+    TimerSlot timerSlots[4];
 };
 static SdlWindow sw;
 
-// The timer thread only pushes events; a slot keeps at most one expiry queued, and a
-// generation tells expiries of a stopped or restarted timer from current ones.
-struct TimerSlot {
-    int id = 0;
-    bool running = false;
-    SDL_TimerID sdlId = 0;
-    int generation = 0;
-    std::atomic<bool> queued{false};
-};
-static TimerSlot timerSlots[4];
 
 // A box is shown when the loop next waits for input, so that no step waits for a reader.
 static void SdlShowMessageBox(const std::string& text, const std::string& caption)
@@ -66,9 +67,9 @@ static void ShowWaitingBoxes()
 
 static TimerSlot* SlotFor(int id)
 {
-    for (TimerSlot& slot : timerSlots)
+    for (TimerSlot& slot : sw.timerSlots)
         if (slot.id == id && (slot.running || slot.sdlId)) return &slot;
-    for (TimerSlot& slot : timerSlots)
+    for (TimerSlot& slot : sw.timerSlots)
         if (!slot.running && !slot.sdlId) {
             slot.id = id;
             return &slot;

@@ -8,6 +8,7 @@
 #include "engine/story_problems.h"
 #include "engine/text_window.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "player/story_open.h"
 #include "render/composition.h"
@@ -26,8 +27,6 @@ struct StepStart {
 };
 } // namespace
 
-static StepStart* currentStep = nullptr;
-
 static int NewestPos() { return es.historyLength > 0 ? es.historyPos[es.historyLength] : -1; }
 
 static void BeginStep(StepStart* start)
@@ -35,7 +34,6 @@ static void BeginStep(StepStart* start)
     start->historyLength = es.historyLength;
     start->newestPos = NewestPos();
     start->text.clear();
-    currentStep = start;
     CollectTextBlocks(&start->text);
 }
 
@@ -43,7 +41,6 @@ static void BeginStep(StepStart* start)
 static void EndStep(const StepStart& start, StepRecord* step)
 {
     CollectTextBlocks(nullptr);
-    currentStep = nullptr;
     if (es.screenChanged) step->redraw = true;
     es.screenChanged = 0;
     if (es.cursorBlinkRestarted) step->cursor = es.cursorBlinking ? CursorBlinks : CursorStill;
@@ -282,4 +279,34 @@ bool OpenStory(const std::string& path, StepRecord* step)
     if (!LoadStory(path, step)) return false;
     StoryStep(step);
     return true;
+}
+
+static bool PlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+static bool FilesRefused(Problems* problems, const std::string& file, const std::string& reason)
+{
+    AddProblem(problems, {u"No scenario file exists", u"Erro", file, 0, reason, ""});
+    return false;
+}
+
+bool OpenStoryFiles(const std::vector<StoryFile>& files, const std::string& scenario, std::string* folder,
+                    StepRecord* step)
+{
+    for (const StoryFile& file : files)
+        if (!PlainFileName(file.name)) return FilesRefused(&step->problems, file.name, "not a plain file name");
+    if (!PlainFileName(scenario)) return FilesRefused(&step->problems, scenario, "not a plain file name");
+    *folder = MakePrivateTempFolder();
+    if (folder->empty()) return FilesRefused(&step->problems, "", "no folder for the story: " + LastOpenError());
+    for (const StoryFile& file : files) {
+        std::string path = *folder + file.name;
+        PlatformFile* out = BeginFileReplace(path);
+        bool written = out && FileWrite(out, file.bytes.data(), file.bytes.size());
+        if (!out || !FinishFileReplace(out, path, written, FileInCache))
+            return FilesRefused(&step->problems, path, "cannot write it: " + LastOpenError());
+    }
+    return OpenStory(*folder + scenario, step);
 }

@@ -36,6 +36,17 @@ bool LoadStory(const std::string& path, StepRecord* step);
 // LoadStory, and the first step run as the reader's first Down runs it.
 bool OpenStory(const std::string& path, StepRecord* step);
 
+// A story's file held in memory (a page, a package): a plain name and its bytes.
+struct StoryFile {
+    std::string name;
+    std::string bytes;
+};
+// OpenStory on files held in memory: they are written into a private folder of their own
+// first (a file of the story, such as its save, is then written there too; *folder says
+// where). A name that is not a plain file name is refused, with the reason.
+bool OpenStoryFiles(const std::vector<StoryFile>& files, const std::string& scenario, std::string* folder,
+                    StepRecord* step);
+
 // The handheld's buttons, as the engine gives them meaning.
 void ReadOn(StepRecord* step);   // Down: on to the next stop; in LookBack a page forward; in a menu the next choice
 void StepBack(StepRecord* step); // Up: LookBack a page back; in a menu the previous choice
