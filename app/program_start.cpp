@@ -1,4 +1,4 @@
-// The program's entry: the settings, one player per user, the window and the message loop.
+// The program's entry: the settings, one player per user, the front end and its loop.
 #include "app/program_start.h"
 
 #include <cstdio>
@@ -208,7 +208,7 @@ static int Play(const Settings& s)
     return code;
 }
 
-// What a quit signal's end writes: the settings, as the end of the message loop would.
+// What a quit signal's end writes: the settings, as the end of the loop would.
 struct AppRecord {
     RememberedSettings rememberedAtStart;
     bool rememberingSettings = false;

@@ -1,4 +1,4 @@
-// The program's entry: settings, single instance, the window and the message loop.
+// The program's entry: settings, single instance, the front end and its loop.
 #pragma once
 
 int ProgramMain(int argc, char** argv);

@@ -1,5 +1,5 @@
 // Costs of the steps a reader waits for, at 240 x 320 in colour, played in-process through
-// the window's handler with the real font: one story step (Down from a page end to the
+// the reader's input with the real font: one story step (Down from a page end to the
 // next stop, the next page's pictures and text drawn) from every page end of the demo and
 // on a page that draws a full-screen graphic set of four pictures, and one LookBack step
 // back (the earlier page replayed over the LookBack background) onto every page of the demo.

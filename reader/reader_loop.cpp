@@ -86,7 +86,7 @@ void ReaderInputEnded()
 void ShowFrameIfChanged()
 {
     if (QuitRequested(nullptr)) return;
-    // A dialog is shown before every wait for input, as a window's modal loop would.
+    // An open dialog is shown before every wait for input, changed or not.
     if (DialogOpen()) PresentWindowFrame();
     else if (TakeFrameChanged()) ReaderRedraw();
 }

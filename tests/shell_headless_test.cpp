@@ -1,4 +1,4 @@
-// The headless driver: its event list, the message loop over it, the state record,
+// The headless driver: its event list, the reader's loop over it, the state record,
 // and the program's settings and exit codes run end to end.
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ void UseChoiceScript()
 }
 
 // A 240 x 320 colour display with its surfaces, a one-page script, the bar shown,
-// and the window's handler in place, as after set-up.
+// and the reader in place, as after set-up.
 void SetUpPlayer()
 {
     InitEngineState();

@@ -42,7 +42,7 @@ std::string WriteStory(const char* size, bool withScript = true)
 }
 
 
-// Creates the main window, as the program does, on a screen of w x h at `depth`.
+// Starts the story in the window, as the program does, on a screen of w x h at `depth`.
 void CreateWindowOn(const std::string& folder, int w, int h, int depth)
 {
     InitEngineState();
@@ -114,7 +114,7 @@ TEST(ShellSetUp, NoScenarioClosesTheWindowBeforeAnySurface)
     EXPECT_EQ(QuitCode(), 0);
     EXPECT_EQ(es.baseBits, nullptr);
     EXPECT_EQ(es.picBuf, nullptr);
-    EXPECT_EQ(es.commandBar, 0) << "the destroy handler took the command bar away";
+    EXPECT_EQ(es.commandBar, 0) << "closing took the command bar away";
 }
 
 TEST(ShellSetUp, FailedLoadEndsWithOneAndRunsNothing)

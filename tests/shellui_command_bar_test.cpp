@@ -107,7 +107,7 @@ TEST_F(CommandBarTest, LookBackButtonFlipsItsOwnLookUntilSetAgain)
     EXPECT_EQ(LookBackButtonState(), 4);
     Tap(CmdLookBack);
     EXPECT_EQ(LookBackButtonState(), 6);
-    SetLookBackButtonState(4); // what the handler does when LookBack did not start
+    SetLookBackButtonState(4); // what the reader does when LookBack did not start
     EXPECT_EQ(LookBackButtonState(), 4);
 }
 

@@ -1,4 +1,4 @@
-// The modal dialogs driven by scripted events: the scenario chooser and "Version Info".
+// The dialogs driven by scripted events: the scenario chooser and "Version Info".
 #include <gtest/gtest.h>
 
 #include <string>
