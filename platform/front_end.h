@@ -11,6 +11,8 @@ struct InputEvent;
 struct FrontEnd {
     bool (*nextEvent)(InputEvent* event);                        // false: no more input
     void (*presentFrame)(const uint8_t* rgb, int width, int height);
+    // Shows a box without waiting for it to close. Null: the front end has no boxes of its
+    // own; they wait (TakeWaitingMessageBox) and the reader shows them in the window.
     void (*showMessageBox)(const std::string& text, const std::string& caption);
     void (*startTimer)(int id, int periodMs);
     void (*stopTimer)(int id);

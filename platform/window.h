@@ -46,6 +46,9 @@ struct ShownMessage {
     std::string caption;
 };
 const std::vector<ShownMessage>& ShownMessages();
+// The oldest box that waits to be shown in the window (for a front end with no boxes of
+// its own); false when none waits.
+bool TakeWaitingMessageBox(ShownMessage* box);
 void ClearShownMessages();
 // Whether the headless driver prints the boxes it records (on unless a tool says not).
 void SetMessagePrinting(bool on);
@@ -79,6 +82,7 @@ struct WindowServices {
     int quitCode = 0;
     bool frameChanged = false;               // the frame is out of date
     std::vector<ShownMessage> shownMessages; // every box shown, for tests and the headless driver
+    std::vector<ShownMessage> waitingBoxes;  // boxes the window is yet to show, oldest first
     std::vector<TimerRecord> timers;           // what the services were asked of each timer id
     std::string title = "Tavolin";
     std::vector<uint8_t> iconPixels;         // RGBA rows of iconSize x iconSize

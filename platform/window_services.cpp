@@ -39,7 +39,16 @@ void ShowMessageBox(const char16_t* text, const char16_t* caption)
 {
     ShownMessage shown{Utf16ToUtf8(text ? text : u""), Utf16ToUtf8(caption ? caption : u"")};
     windowServices.shownMessages.push_back(shown);
-    CurrentFrontEnd().showMessageBox(shown.text, shown.caption);
+    if (CurrentFrontEnd().showMessageBox) CurrentFrontEnd().showMessageBox(shown.text, shown.caption);
+    else windowServices.waitingBoxes.push_back(shown);
+}
+
+bool TakeWaitingMessageBox(ShownMessage* box)
+{
+    if (windowServices.waitingBoxes.empty()) return false;
+    *box = windowServices.waitingBoxes.front();
+    windowServices.waitingBoxes.erase(windowServices.waitingBoxes.begin());
+    return true;
 }
 
 const std::vector<ShownMessage>& ShownMessages() { return windowServices.shownMessages; }

@@ -211,8 +211,8 @@ void PaintDialog(uint8_t* rgb, int width, int height)
     Rect caption = {window.left + DialogBorder, window.top + DialogBorder, window.right - DialogBorder,
                     window.top + DialogBorder + CaptionHeight};
     FillRect(frame, caption, SelectionColour);
-    DrawUiText(frame, dialog.caption, {caption.left + 4, caption.top + 3, caption.right - 44, caption.bottom}, 0,
-               HighlightColour);
+    const char16_t* title = dialog.captionText.empty() ? dialog.caption : dialog.captionText.c_str();
+    DrawUiText(frame, title, {caption.left + 4, caption.top + 3, caption.right - 44, caption.bottom}, 0, HighlightColour);
     if (dialog.okInCaption)
         PaintButton(frame, CaptionPartRect(dialog, CaptionOkPart), u"OK", false,
                     ButtonShownDown(press, CaptionOkPart));

@@ -38,6 +38,7 @@ constexpr int CaptionClosePart = -3;
 
 struct Dialog {
     const char16_t* caption = u"";
+    std::u16string captionText; // a caption made at run time (a message box's), shown instead when set
     int cx = 0, cy = 0;       // client size in dialog units
     bool okInCaption = false; // an OK button in the caption beside the close box
     std::vector<DialogControl> controls;

@@ -7,6 +7,7 @@
 #include "reader/command_bar.h"
 #include "reader/dialog.h"
 #include "reader/info_dialog.h"
+#include "reader/message_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/screenshot.h"
@@ -22,6 +23,7 @@ void FinishEvent()
     KeepAutoReadGoing();
     UpdateWindowTitle();
     ShowStoryProblems();
+    ShowWaitingMessageBoxes();
 }
 
 // An event that opened a dialog finishes once the dialog has closed.

@@ -7,6 +7,7 @@
 #include "reader/command_bar.h"
 #include "reader/dialog.h"
 #include "reader/input.h"
+#include "reader/message_dialog.h"
 #include "reader/reader_state.h"
 #include "reader/story_start.h"
 #include "reader/ui_paint.h"
@@ -86,6 +87,7 @@ void ReaderInputEnded()
 void ShowFrameIfChanged()
 {
     if (QuitRequested(nullptr)) return;
+    ShowWaitingMessageBoxes();
     // An open dialog is shown before every wait for input, changed or not.
     if (DialogOpen()) PresentWindowFrame();
     else if (TakeFrameChanged()) ReaderRedraw();
