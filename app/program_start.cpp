@@ -143,15 +143,9 @@ static int CompileOnly(const std::string& path)
         std::fprintf(stderr, "tavolin: %s\n", error.c_str());
         return 1;
     }
-    SetScenarioArgument(story);
-    es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
-    es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
-    es.displayDepth = DeviceScreenDepth();
+    UseDeviceScreen();
     Problems problems;
-    std::vector<std::u16string> several;
-    int found = FindScenarios(&problems, &several);
-    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, &problems); // nobody to choose
-    bool loaded = found == 1 && LoadChosenStory(&problems);
+    bool loaded = FindStory(story, &problems) && LoadChosenStory(&problems);
     ShowProblems(problems);
     if (!loaded) return 1;
     if (es.isCompiled) {

@@ -9,12 +9,10 @@
 #include "engine/text_window.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/screen.h"
 #include "player/story_open.h"
 #include "render/composition.h"
 #include "render/page_cursor.h"
 #include "scenario/compiled_file.h"
-#include "scenario/discovery.h"
 #include "scenario/save_file.h"
 #include "state/engine_state.h"
 
@@ -264,14 +262,9 @@ bool CompileStory(StepRecord* step) { return CompileScenario(&step->problems); }
 
 bool LoadStory(const std::string& path, StepRecord* step)
 {
-    es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
-    es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
-    es.displayDepth = DeviceScreenDepth();
-    SetScenarioArgument(path);
-    std::vector<std::u16string> several;
-    int found = FindScenarios(&step->problems, &several);
-    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, &step->problems);
-    return found == 1 && LoadChosenStory(&step->problems) && PrepareStoryScreen(&step->problems);
+    UseDeviceScreen();
+    return FindStory(path, &step->problems) && LoadChosenStory(&step->problems) &&
+           PrepareStoryScreen(&step->problems);
 }
 
 bool OpenStory(const std::string& path, StepRecord* step)

@@ -11,7 +11,9 @@
 #include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "render/composition.h"
+#include "platform/screen.h"
 #include "render/surfaces.h"
+#include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
 #include "state/engine_state.h"
 
@@ -117,6 +119,22 @@ static bool CreateSurfaces(Problems* problems)
     es.picBuf = NewSurfaceBits(es.surfaceWidth, es.surfaceHeight, GreyPath() ? 2 : 24);
     if (!es.picBuf) return SurfaceError(problems, "picBuf error (%d)");
     return CreateMasks(problems);
+}
+
+void UseDeviceScreen()
+{
+    es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
+    es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
+    es.displayDepth = DeviceScreenDepth();
+}
+
+bool FindStory(const std::string& path, Problems* problems)
+{
+    SetScenarioArgument(path);
+    std::vector<std::u16string> several;
+    int found = FindScenarios(problems, &several);
+    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, problems);
+    return found == 1;
 }
 
 bool LoadChosenStory(Problems* problems) { return LoadScenario(problems); }

@@ -26,8 +26,7 @@ void FinishEvent()
     ShowWaitingMessageBoxes();
 }
 
-// An event that opened a dialog finishes once the dialog has closed.
-static void FinishUnlessDialogOpened(bool dialogBefore)
+void FinishUnlessDialogOpened(bool dialogBefore)
 {
     if (!dialogBefore && DialogOpen()) reader.dialog.eventFinishes = true;
     else FinishEvent();

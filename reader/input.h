@@ -18,6 +18,9 @@ void ReaderRedraw();                // the front end needs the frame again
 
 // What every event ends with: auto-read kept going, the title, the story's problems shown.
 void FinishEvent();
+// FinishEvent, unless the event opened a dialog (none was open before): it then finishes
+// once the dialog has closed.
+void FinishUnlessDialogOpened(bool dialogBefore);
 // A player step's record carried out: the frame marked, the blink timer, the problems shown.
 void ApplyStep(const StepRecord& step);
 // Puts the LookBack button's look in line with lookBackMode.

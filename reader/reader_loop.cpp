@@ -16,8 +16,7 @@
 void StartReader()
 {
     StartStory();
-    if (DialogOpen()) reader.dialog.eventFinishes = true;
-    else FinishEvent();
+    FinishUnlessDialogOpened(false);
 }
 
 bool OpenReader()

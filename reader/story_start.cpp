@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/screen.h"
 #include "platform/window.h"
 #include "player/story_open.h"
 #include "reader/chooser_dialog.h"
@@ -84,11 +83,7 @@ void StartStory()
 {
     CreateCommandBar();
     es.topOffset = CommandBarHeight;
-    es.screenWidth = DeviceScreenWidth();
-    es.screenHeight = DeviceScreenHeight();
-    es.surfaceWidth = es.screenWidth;
-    es.surfaceHeight = es.screenHeight;
-    es.displayDepth = DeviceScreenDepth();
+    UseDeviceScreen();
 
     Problems problems;
     int found = FindScenarios(&problems, &reader.storyChoices);

@@ -13,7 +13,6 @@
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
-#include "platform/screen.h"
 #include "platform/story_paths.h"
 #include "platform/text.h"
 #include "scenario/discovery.h"
@@ -219,15 +218,9 @@ static void CheckCompiledStory(const std::string& path, Problems* problems)
 // One story file, loaded as the player loads it.
 static void CheckStory(const std::string& path, Problems* problems)
 {
-    SetScenarioArgument(path);
-    es.screenWidth = es.surfaceWidth = DeviceScreenWidth();
-    es.screenHeight = es.surfaceHeight = DeviceScreenHeight();
-    es.displayDepth = DeviceScreenDepth();
+    UseDeviceScreen();
     Problems loaded;
-    std::vector<std::u16string> several;
-    int found = FindScenarios(&loaded, &several);
-    if (found == FoundSeveral) found = ChooseFoundScenario(several, -1, &loaded); // nobody to choose
-    if (found != 1) {
+    if (!FindStory(path, &loaded)) {
         AddLoadProblems(loaded, path, problems);
         return;
     }
