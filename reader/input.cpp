@@ -7,7 +7,6 @@
 #include "reader/command_bar.h"
 #include "reader/dialog.h"
 #include "reader/info_dialog.h"
-#include "reader/message_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/screenshot.h"
@@ -23,7 +22,6 @@ void FinishEvent()
     KeepAutoReadGoing();
     UpdateWindowTitle();
     ShowStoryProblems();
-    ShowWaitingMessageBoxes();
 }
 
 void FinishUnlessDialogOpened(bool dialogBefore)

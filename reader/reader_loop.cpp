@@ -86,6 +86,7 @@ void ReaderInputEnded()
 void ShowFrameIfChanged()
 {
     if (QuitRequested(nullptr)) return;
+    // Boxes that wait for the window open before it is shown.
     ShowWaitingMessageBoxes();
     // An open dialog is shown before every wait for input, changed or not.
     if (DialogOpen()) PresentWindowFrame();

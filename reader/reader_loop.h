@@ -14,7 +14,8 @@ bool OpenReader();
 void ReaderEvent(const InputEvent& event);
 // The front end has no more input: an open dialog is cancelled, else the window closes.
 void ReaderInputEnded();
-// The frame shown anew when something marked it (always while a dialog is open).
+// The frame shown anew when something marked it (always while a dialog is open), a box
+// that waits for the window (reader/message_dialog.h) opened first.
 void ShowFrameIfChanged();
 // The front end's loop: events until the quit request; returns its code.
 int RunReader();

@@ -62,10 +62,11 @@ protected:
 TEST_F(MessageBoxes, ABoxIsADialogThatTakesTheEventsUntilItCloses)
 {
     ReaderCommand(CmdLoad); // no save yet
-    ASSERT_TRUE(DialogOpen()) << "the box opened as the event finished";
+    EXPECT_FALSE(DialogOpen()) << "the event does not wait for the box";
+    ShowFrameIfChanged();
+    ASSERT_TRUE(DialogOpen()) << "the box opened before the frame was shown";
     EXPECT_EQ(Caption(), u"No Save Data.");
     ASSERT_EQ(ShownMessages().size(), 1u);
-    ShowFrameIfChanged();
     const uint8_t* rgb;
     int w, h;
     LastPresentedFrame(&rgb, &w, &h);
