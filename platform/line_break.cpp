@@ -10,8 +10,9 @@ namespace {
 //   '_' a break is allowed;
 //   '%' a break is allowed only after spaces;
 //   '^' no break, even after spaces;
-//   '#' a combining mark: allowed only after spaces (libunibreak then goes on from the
-//       mark's own class, even where the rules would have it take the class before it);
+//   '#' a combining mark: a break only after spaces; the mark then stands for itself in
+//       the next pair (libunibreak does so even without spaces, where the rules would
+//       have it take the class of the character it marks);
 //   '@' a combining mark: no break; without spaces the mark takes the class before it.
 // The rows OP to JT are libunibreak's, probed pair by pair (and held equal to it by the
 // differential test). libunibreak cannot lay out a regional indicator at all (it stops on
@@ -67,8 +68,9 @@ BreakClass ResolveClass(BreakClass c)
     }
 }
 
-// Where the scan stands: the class that decides the next break, and whether spaces
-// lie between that class's character and the next one.
+// Where the scan stands: the class that decides the next break, and whether the character
+// just before the next one is a space. A space that opens the text does not count as one,
+// a space that opens a line after a mandatory break does: libunibreak has it so.
 struct BreakScan {
     BreakClass current;
     bool afterSpace;
@@ -87,8 +89,9 @@ BreakClass LineStartClass(BreakClass c)
     }
 }
 
-// The classes the pair table does not decide: ends of lines, spaces and contingent breaks.
-// Returns -1 when the table decides.
+// The classes the pair table does not decide: ends of lines, spaces and contingent breaks
+// (a break before one is always allowed, even after a word joiner). Returns -1 when the
+// table decides.
 int SimpleBreak(BreakScan& scan, BreakClass next)
 {
     if (scan.current == BreakBK || (scan.current == BreakCR && next != BreakLF)) {
