@@ -2,7 +2,8 @@
 // classes, random strings over every class, over the demo's characters and over the whole
 // table, every text the explorer shows for the demo, and the class of characters all over
 // the table. TAVOLIN_LINE_BREAK_STRINGS sets how many random strings each alphabet gets
-// (the CI soak runs many more) and TAVOLIN_LINE_BREAK_SEED the seed, to replay a failure.
+// (the CI soak runs many more) and TAVOLIN_LINE_BREAK_SEED the seed, to replay a failure;
+// TAVOLIN_LINE_BREAK_LENGTH the length up to which every string of classes is compared.
 #include <gtest/gtest.h>
 
 #include <linebreak.h>
@@ -242,17 +243,21 @@ TEST(TextLineBreak, EveryRangeOfTheTableHasItsClassAndBreaksAsTheLibrary)
     EXPECT_EQ(count.differing, 0) << "of " << count.compared;
 }
 
-// Every string of one to four characters over one character per class.
+// Every string of one to four characters (or TAVOLIN_LINE_BREAK_LENGTH) over one character
+// per class.
 TEST(TextLineBreak, EveryShortStringOfClassesBreaksAsTheLibrary)
 {
     InitLibrary();
     const std::u32string& reps = Representatives();
     const long k = static_cast<long>(reps.size());
+    const int longest = static_cast<int>(EnvNumber("TAVOLIN_LINE_BREAK_LENGTH", 4));
     DifferenceCount count;
+    long expected = 0;
     std::u32string text;
-    for (int length = 1; length <= 4; ++length) {
+    for (int length = 1; length <= longest; ++length) {
         long strings = 1;
         for (int i = 0; i < length; ++i) strings *= k;
+        expected += strings;
         text.resize(length);
         for (long index = 0; index < strings; ++index) {
             long rest = index;
@@ -260,7 +265,8 @@ TEST(TextLineBreak, EveryShortStringOfClassesBreaksAsTheLibrary)
             count.Check(text);
         }
     }
-    EXPECT_EQ(count.compared, k + k * k + k * k * k + k * k * k * k);
+    EXPECT_EQ(count.compared, expected);
+    EXPECT_GE(count.compared, k * k * k * k);
     EXPECT_EQ(count.differing, 0) << "of " << count.compared;
 }
 
