@@ -128,30 +128,6 @@ const std::u32string& Representatives()
     return reps;
 }
 
-// The demo's script as the player decodes it.
-std::u32string DemoScript()
-{
-    SetDeviceCodePage("CP932");
-    std::string bytes = ReadBytes(TAVOLIN_SOURCE_DIR "/examples/demo/demo.txt");
-    std::vector<char16_t> units(bytes.size() + 1);
-    int n = DeviceToUtf16(bytes.data(), static_cast<int>(bytes.size()), units.data(), static_cast<int>(units.size()));
-    std::u32string text;
-    for (int i = 0; i + 1 < n; ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 2 < n) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        text += c;
-    }
-    return text;
-}
-
-std::u32string DistinctCharacters(const std::u32string& text)
-{
-    std::u32string out;
-    for (char32_t c : text)
-        if (out.find(c) == std::u32string::npos) out += c;
-    return out;
-}
-
 std::u32string FromUtf16(const std::u16string& text)
 {
     std::u32string out;
@@ -161,6 +137,24 @@ std::u32string FromUtf16(const std::u16string& text)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         out += c;
     }
+    return out;
+}
+
+// The demo's script as the player decodes it.
+std::u32string DemoScript()
+{
+    SetDeviceCodePage("CP932");
+    std::string bytes = ReadBytes(TAVOLIN_SOURCE_DIR "/examples/demo/demo.txt");
+    std::vector<char16_t> units(bytes.size() + 1);
+    int n = DeviceToUtf16(bytes.data(), static_cast<int>(bytes.size()), units.data(), static_cast<int>(units.size()));
+    return FromUtf16(std::u16string(units.data(), n > 0 ? n - 1 : 0));   // less the terminator
+}
+
+std::u32string DistinctCharacters(const std::u32string& text)
+{
+    std::u32string out;
+    for (char32_t c : text)
+        if (out.find(c) == std::u32string::npos) out += c;
     return out;
 }
 
