@@ -48,28 +48,33 @@ static Problem DetailOnly(Problem problem)
     return problem;
 }
 
+// The folder a save file goes in.
+static std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool SaveWherePossible(StepRecord* step)
 {
     if (!SaveLoadAllowed()) return false;
-    StepRecord beside;
-    if (SaveTo("", &beside)) {
-        step->problems = beside.problems;
-        return true;
-    }
+    // A folder that can be written keeps the handheld's save, and its box when it fails.
+    std::string own = Utf16ToUtf8(es.savePath), why;
+    if (own.empty() || FolderWritable(FolderOf(own), &why)) return SaveTo("", step);
     std::string spare = SpareSavePath();
     StepRecord elsewhere;
     if (!spare.empty() && MakeFolders(SpareFolder()) && SaveTo(spare, &elsewhere)) {
-        std::string reason = beside.problems.empty() ? "" : beside.problems[0].reason;
         if (MessagePrinting())
             std::fprintf(stderr, "tavolin: saved in %s: the story's folder cannot be written (%s)\n", spare.c_str(),
-                         reason.c_str());
+                         why.c_str());
         return true;
     }
-    step->problems = beside.problems;
+    bool saved = SaveTo("", step); // the folder may have become writable meanwhile
     if (!spare.empty() && elsewhere.problems.empty())
         elsewhere.problems.push_back({u"", u"", SpareFolder(), 0, LastOpenError(), ""});
-    for (const Problem& problem : elsewhere.problems) step->problems.push_back(DetailOnly(problem));
-    return false;
+    if (!saved)
+        for (const Problem& problem : elsewhere.problems) step->problems.push_back(DetailOnly(problem));
+    return saved;
 }
 
 std::string SaveToLoad()

@@ -9,8 +9,9 @@ struct StepRecord;
 // $XDG_DATA_HOME/tavolin/saves/NAME-FINGERPRINT.sav, NAME the story's folder's name; ""
 // when no story is open or the user has no data folder.
 std::string SpareSavePath();
-// Save: beside the story, else the spare save. When both fail the step holds the box of
-// the save beside the story, and both reasons for standard error. False when nothing was
+// Save: beside the story when its folder can be written (a failure there is the handheld's
+// box), else the spare save. When neither can be written the step holds the box of the
+// save beside the story, and both reasons for standard error. False when nothing was
 // written (a save not allowed now included).
 bool SaveWherePossible(StepRecord* step);
 // The save Load reads: "" (the story's own) unless the spare save is newer or the only one.

@@ -276,6 +276,18 @@ TEST(Saves, AStoryInAReadOnlyFolderIsSavedInTheUsersDataFolder)
     chmod(places.story.c_str(), 0755);
 }
 
+// In a folder that can be written, a save that fails there (its name taken by a folder) is
+// the handheld's failure, as ever: its box, and nothing written elsewhere.
+TEST(Saves, AFailedSaveInAWritableFolderShowsTheBoxAndGoesNowhereElse)
+{
+    Places places;
+    fs::create_directory(places.story + "/s.sav");
+    PlayerRun run = places.Run("--events down,save");
+    EXPECT_NE(run.err.find("message: Error: File Save error\\n" + places.story + "/s.sav"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(places.SpareSaves().empty()) << run.err;
+}
+
 // Load reads the newer of the save beside the story and the one in the user's data folder.
 TEST(Saves, LoadReadsTheNewerOfTheTwoSaves)
 {
