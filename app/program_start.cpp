@@ -26,6 +26,7 @@
 #include "reader/problem_report.h"
 #include "reader/reader_loop.h"
 #include "reader/resume_point.h"
+#include "reader/skip.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/settings.h"
@@ -199,12 +200,13 @@ static int Play(const Settings& s)
 {
     es.instance = 1;
     SetScenarioArgument(s.path);
-    // A scripted run keeps no places of its own, so that it plays the same each time.
+    // A scripted run keeps no places (nor pages read) of its own, so that it plays the same each time.
     UseResumePoints(!s.headless || s.resume, s.restart);
     // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
     OpenReader();
     int code = RunReader();
     WriteResumePoint();
+    WritePagesRead();
     if (s.hasState && !WriteStateJson(s.statePath)) {
         std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
         if (code == 0) code = 1;
@@ -222,6 +224,7 @@ static AppRecord app;
 static void EndBySignal()
 {
     WriteResumePoint();
+    WritePagesRead();
     if (app.rememberingSettings) RememberSettings(app.rememberedAtStart);
 }
 

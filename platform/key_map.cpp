@@ -27,6 +27,9 @@ static const KeyBinding keyBindings[] = {
     {SDLK_F11, {KeyUseFullScreen, 0}},
     {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
     {SDLK_a, {KeyUseDevice, KeyAutoRead}},
+    {SDLK_TAB, {KeyUseDevice, KeySkip}},
+    {SDLK_LCTRL, {KeyUseDevice, KeySkipHold}},
+    {SDLK_RCTRL, {KeyUseDevice, KeySkipHold}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)

@@ -45,6 +45,12 @@ struct ResumeRecord {
     std::string place;                  // the save of the last place a save was allowed, for a close where it is not
 };
 
+struct SkipRecord {
+    bool on = false;                    // pages already read go by on the skip timer
+    bool held = false;                  // on only while the hold key is down (Ctrl, a right shoulder)
+    std::vector<int> pagesRead;         // script positions where the pages shown begin, ascending
+};
+
 struct ReaderRecord {
     CommandBarRecord bar;
     OpenDialogRecord dialog;
@@ -55,6 +61,7 @@ struct ReaderRecord {
     std::u16string storyTitle;          // %at as the window's title last showed it
     std::string title = "Tavolin";
     ResumeRecord resume;
+    SkipRecord skip;
 };
 
 extern ReaderRecord reader;

@@ -14,6 +14,7 @@
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
+#include "reader/skip.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
@@ -63,6 +64,7 @@ static void OpenChosenStory(bool found)
         return;
     }
     BringWindowToFront();
+    LoadPagesRead();
     // A story closed before continues where it was; otherwise its first page comes.
     if (!ResumeStory()) ReaderKeyStroke(KeyDown);
 }
