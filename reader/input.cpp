@@ -9,19 +9,24 @@
 #include "reader/info_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
+#include "reader/resume_point.h"
+#include "reader/save_places.h"
 #include "reader/screenshot.h"
+#include "reader/skip.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
 #include "state/engine_state.h"
 
-// What every event ends with: auto-read kept going, the title in line with the story, and
-// the story's own problems (a picture that cannot be drawn, a label not found) shown.
+// What every event ends with: auto-read kept going, the title in line with the story, the
+// story's own problems (a picture that cannot be drawn, a label not found) shown, and the
+// place kept for the resume point.
 void FinishEvent()
 {
     KeepAutoReadGoing();
     UpdateWindowTitle();
     ShowStoryProblems();
+    KeepResumePlace();
 }
 
 void FinishUnlessDialogOpened(bool dialogBefore)
@@ -35,6 +40,7 @@ void ApplyStep(const StepRecord& step)
     if (step.redraw) MarkFrameChanged();
     if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
     else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
+    NotePageShown(step);
     ShowProblems(step.problems);
 }
 
@@ -106,6 +112,8 @@ static void DesktopKeyRules(int key)
     case KeyMenu: MenuKey(); break;
     case KeyLookBack: LookBackButtonPressed(); break;
     case KeyAutoRead: ToggleAutoRead(); break;
+    case KeySkip: ToggleSkip(); break;
+    case KeySkipHold: HoldSkip(true); break;
     default: break; // a key the player has no use for
     }
 }
@@ -124,18 +132,19 @@ static void KeyRules(int key)
     }
 }
 
-// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
-// screenshot, auto-read toggled) then sets its note again.
-static void ReaderActed(bool autoReadKey)
+// A key or a tap clears the bar's note and ends auto-read and skipping; the key's own
+// action (a screenshot, auto-read or skipping toggled) then sets its note again.
+static void ReaderActed(bool autoReadKey, bool skipKey = false)
 {
     if (!autoReadKey) StopAutoRead();
+    if (!skipKey) StopSkip();
     SetCommandBarNote(nullptr);
 }
 
 static void LoadCommand()
 {
     StepRecord step;
-    bool loaded = LoadFrom("", &step);
+    bool loaded = LoadFrom(SaveToLoad(), &step);
     ApplyStep(step);
     if (loaded) UpdateLookBackButton();
 }
@@ -145,7 +154,7 @@ static void LoadCommand()
 static void SaveCommand()
 {
     StepRecord step;
-    if (SaveTo("", &step)) SetCommandBarNote(u"Saved");
+    if (SaveWherePossible(&step)) SetCommandBarNote(u"Saved");
     ShowProblems(step.problems);
 }
 
@@ -223,7 +232,7 @@ static void RunBarRequests(const BarRequests& requests)
 void ReaderKeyDown(int key)
 {
     bool dialogBefore = DialogOpen();
-    ReaderActed(key == KeyAutoRead);
+    ReaderActed(key == KeyAutoRead, key == KeySkip || key == KeySkipHold);
     BarRequests requests;
     // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
     if (key == KeyScreenshot) TakeScreenshot();
@@ -236,6 +245,7 @@ void ReaderKeyUp(int key)
 {
     BarRequests requests;
     CommandBarTakesKey(false, key, &requests);
+    if (key == KeySkipHold) HoldSkip(false);
     FinishEvent();
 }
 
@@ -291,7 +301,8 @@ void ReaderPen(int phase, int x, int y)
 
 void ReaderTimer(int id)
 {
-    if (id != AutoReadTimerId) Play(BlinkTick);
+    if (id == SkipTimerId) SkipTick();
+    else if (id != AutoReadTimerId) Play(BlinkTick);
     else if (AutoReadPauseEnded()) Play(StoryStep);
     FinishEvent();
 }

@@ -13,6 +13,8 @@
 #include "reader/input.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
+#include "reader/resume_point.h"
+#include "reader/skip.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
@@ -62,7 +64,9 @@ static void OpenChosenStory(bool found)
         return;
     }
     BringWindowToFront();
-    ReaderKeyStroke(KeyDown);
+    LoadPagesRead();
+    // A story closed before continues where it was; otherwise its first page comes.
+    if (!ResumeStory()) ReaderKeyStroke(KeyDown);
 }
 
 // Closing the window while the list is up ends the program, as it would at any other time.
