@@ -65,6 +65,13 @@ Rect DialogWindowRect(const Dialog& dialog)
     return {left, top, left + w, top + h};
 }
 
+Rect DialogClientRect(const Dialog& dialog)
+{
+    Rect window = DialogWindowRect(dialog);
+    return {window.left + DialogBorder, window.top + DialogBorder + CaptionHeight, window.right - DialogBorder,
+            window.bottom - DialogBorder};
+}
+
 static Rect ControlRect(const Dialog& dialog, const DialogControl& control)
 {
     Rect window = DialogWindowRect(dialog);
@@ -242,6 +249,7 @@ void PaintDialog(uint8_t* rgb, int width, int height)
         case ControlList: PaintList(frame, dialog, r); break;
         }
     }
+    if (dialog.paintBody) dialog.paintBody(frame, dialog);
 }
 
 // ---- Events ---------------------------------------------------------------------
@@ -292,6 +300,9 @@ static void Pen(const InputEvent& event)
     Dialog* dialog = &reader.dialog.dialog;
     int part = PartAt(*dialog, event.x, event.y);
     int phase = event.kind == InputPenDown ? PenPhaseDown : event.kind == InputPenMove ? PenPhaseMove : PenPhaseUp;
+    // The body takes the pen everywhere but the caption's buttons (and a stroke begun on one).
+    if (dialog->takePen && part == 0 && reader.dialog.press.part == 0 && dialog->takePen(dialog, phase, event.x, event.y))
+        return;
     int pressed = TrackButtonPress(&reader.dialog.press, phase, part);
     if (phase == PenPhaseDown && part == 0) ListPenDown(dialog, event.x, event.y);
     if (pressed != 0) Command(pressed == CaptionOkPart ? 1 : pressed == CaptionClosePart ? 2 : pressed);
@@ -300,6 +311,7 @@ static void Pen(const InputEvent& event)
 static void Key(int key)
 {
     Dialog* dialog = &reader.dialog.dialog;
+    if (dialog->takeKey && dialog->takeKey(dialog, key)) return;
     int count = static_cast<int>(dialog->listItems.size());
     switch (key) {
     case KeyUp:

@@ -51,6 +51,11 @@ struct Dialog {
     int listTop = 0; // first list item on view
     int chosen = -1; // the list item the handler chose, or -1
     void* data = nullptr;
+    // A dialog that draws and drives a body of its own (the slot screens): its painter, and
+    // its key and pen handlers, each true when it took the event. Null for the others.
+    void (*paintBody)(const Frame& frame, const Dialog& dialog) = nullptr;
+    bool (*takeKey)(Dialog* dialog, int key) = nullptr;
+    bool (*takePen)(Dialog* dialog, int phase, int x, int y) = nullptr;
 };
 
 // `control` and `notification` (ListDoubleClick, or 0) with DialogCommand.
@@ -67,6 +72,8 @@ void EndDialog(Dialog* dialog, int result);
 
 // Where the dialog, a control (by id) or a caption part lies in the window, centred on the screen.
 Rect DialogWindowRect(const Dialog& dialog);
+// The part of it below the caption, where the controls lie.
+Rect DialogClientRect(const Dialog& dialog);
 bool DialogPartRect(const Dialog& dialog, int id, Rect* rect);
 // The list box's rows: item i of the view (0 = listTop) and how many rows show.
 Rect DialogListItemRect(const Dialog& dialog, int row);

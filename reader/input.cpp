@@ -10,6 +10,8 @@
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/screenshot.h"
+#include "reader/slot_files.h"
+#include "reader/slot_screen.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
@@ -32,6 +34,7 @@ void FinishUnlessDialogOpened(bool dialogBefore)
 
 void ApplyStep(const StepRecord& step)
 {
+    NotePageWords(step);
     if (step.redraw) MarkFrameChanged();
     if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
     else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
@@ -106,6 +109,8 @@ static void DesktopKeyRules(int key)
     case KeyMenu: MenuKey(); break;
     case KeyLookBack: LookBackButtonPressed(); break;
     case KeyAutoRead: ToggleAutoRead(); break;
+    case KeySaveSlots: OpenSlotScreen(true); break;
+    case KeyLoadSlots: OpenSlotScreen(false); break;
     default: break; // a key the player has no use for
     }
 }
