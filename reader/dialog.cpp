@@ -207,12 +207,8 @@ static void PaintList(const Frame& frame, const Dialog& dialog, const Rect& r)
     if (ListScrolls(dialog)) PaintScrollBar(frame, dialog);
 }
 
-void PaintDialog(uint8_t* rgb, int width, int height)
+static void PaintOneDialog(const Frame& frame, const Dialog& dialog, const ButtonPress& press)
 {
-    if (!reader.dialog.open) return;
-    const Dialog& dialog = reader.dialog.dialog;
-    const ButtonPress& press = reader.dialog.press;
-    Frame frame{rgb, width, height};
     Rect window = DialogWindowRect(dialog);
     DrawRaisedPanel(frame, window);
     Rect caption = {window.left + DialogBorder, window.top + DialogBorder, window.right - DialogBorder,
@@ -250,6 +246,17 @@ void PaintDialog(uint8_t* rgb, int width, int height)
         }
     }
     if (dialog.paintBody) dialog.paintBody(frame, dialog);
+}
+
+void PaintDialogBehind(const Frame& frame, const Dialog& dialog) { PaintOneDialog(frame, dialog, ButtonPress{}); }
+
+void PaintDialog(uint8_t* rgb, int width, int height)
+{
+    if (!reader.dialog.open) return;
+    const Dialog& dialog = reader.dialog.dialog;
+    Frame frame{rgb, width, height};
+    if (dialog.paintBehind) dialog.paintBehind(frame, dialog);
+    PaintOneDialog(frame, dialog, reader.dialog.press);
 }
 
 // ---- Events ---------------------------------------------------------------------

@@ -56,6 +56,8 @@ struct Dialog {
     void (*paintBody)(const Frame& frame, const Dialog& dialog) = nullptr;
     bool (*takeKey)(Dialog* dialog, int key) = nullptr;
     bool (*takePen)(Dialog* dialog, int phase, int x, int y) = nullptr;
+    // What shows behind the dialog (the screen that asked a question), or null.
+    void (*paintBehind)(const Frame& frame, const Dialog& dialog) = nullptr;
 };
 
 // `control` and `notification` (ListDoubleClick, or 0) with DialogCommand.
@@ -96,3 +98,5 @@ void DialogEvent(const InputEvent& event);
 void CancelDialog();
 // Draws the open dialog over the frame.
 void PaintDialog(uint8_t* rgb, int width, int height);
+// Draws a dialog that is not open, as it looks with no button held (behind another one).
+void PaintDialogBehind(const Frame& frame, const Dialog& dialog);

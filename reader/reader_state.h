@@ -36,6 +36,7 @@ struct SlotScreenRecord {
     SlotLabel labels[SlotCount];        // what each slot holds, read as the screen opens
     std::u16string pageWords;           // the first words of the page on view, for a slot's label
     int pageWordsIndex = -1;            // the page they are of (a step record's pageIndex)
+    Dialog screen;                      // the slot screen, kept to show behind its question
 };
 
 struct OpenDialogRecord {

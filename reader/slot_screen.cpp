@@ -221,9 +221,13 @@ static void ConfirmEnded(Dialog* dialog)
     reader.dialog.eventFinishes = true;
 }
 
+// The slot screen stays on view behind its question.
+static void PaintScreenBehind(const Frame& frame, const Dialog&) { PaintDialogBehind(frame, reader.slots.screen); }
+
 static void AskToEmptySlot()
 {
     Dialog dialog;
+    dialog.paintBehind = PaintScreenBehind;
     dialog.caption = u"Delete";
     dialog.cx = 120;
     dialog.cy = 46;
@@ -240,7 +244,10 @@ static void AskToEmptySlot()
 static void SlotScreenEnded(Dialog* dialog)
 {
     if (dialog->closeRequested) ReaderClose();
-    else if (dialog->result == AskToEmpty) AskToEmptySlot();
+    else if (dialog->result == AskToEmpty) {
+        reader.slots.screen = *dialog;
+        AskToEmptySlot();
+    }
 }
 
 void OpenSlotScreen(bool saving)

@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/image_out.h"
+#include "platform/window.h"
+#include "reader/dialog.h"
+#include "reader/input.h"
+#include "reader/reader_loop.h"
 #include "reader/slot_files.h"
+#include "reader/slot_screen.h"
 #include "tests/player_run.h"
+#include "tests/story_fixture.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -216,5 +224,51 @@ TEST(Slots, LabelTextReadsBack)
         ReadSlotText(c.bytes, &page, &words);
         EXPECT_EQ(page, c.page) << c.bytes;
         EXPECT_TRUE(words == c.words) << c.bytes;
+    }
+}
+
+// A tap chooses the slot it went down and came up on; a stroke that ends on another slot
+// chooses none, and the close box closes. Run in this process, where the slots' places are known.
+TEST(Slots, TapChoosesTheSlot)
+{
+    struct Case {
+        const char* name;
+        int down, up; // slots, 0-based; -1 the caption's close box
+        std::vector<int> used;
+        bool open;    // the Save screen still open
+    } cases[] = {
+        {"tap on slot 5", 4, 4, {5}, false},
+        {"from slot 5 to slot 6", 4, 5, {}, true},
+        {"close box", -1, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        Slots s;
+        std::string kept = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+        bool wasSet = getenv("XDG_DATA_HOME") != nullptr;
+        setenv("XDG_DATA_HOME", s.data.c_str(), 1);
+        ResetServices();
+        StartStoryInProcess(s.story);
+        ReaderKeyStroke(KeySaveSlots);
+        ASSERT_TRUE(DialogOpen()) << c.name;
+        const Dialog& screen = *OpenDialogOnView();
+        auto centre = [&](int slot, int* x, int* y) {
+            Rect r;
+            if (slot >= 0) r = SlotCellRect(screen, slot);
+            else DialogPartRect(screen, CaptionClosePart, &r);
+            *x = (r.left + r.right) / 2;
+            *y = (r.top + r.bottom) / 2;
+        };
+        InputEvent down, up;
+        down.kind = InputPenDown;
+        up.kind = InputPenUp;
+        centre(c.down, &down.x, &down.y);
+        centre(c.up, &up.x, &up.y);
+        ReaderEvent(down);
+        ReaderEvent(up);
+        EXPECT_EQ(s.Used(), c.used) << c.name;
+        EXPECT_EQ(DialogOpen(), c.open) << c.name;
+        if (DialogOpen()) ReaderInputEnded();
+        if (wasSet) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
     }
 }
