@@ -187,9 +187,11 @@ static std::u16string OneLine(const std::string& text)
 
 // A step that began a page, or showed another one (LookBack, a load's replay), starts the
 // words again; a step that read on within the page adds to them only while they are empty.
+// A step that never ran (a Load that found no save) names no page and changes nothing.
 void NotePageWords(const StepRecord& step)
 {
     SlotScreenRecord& slots = reader.slots;
+    if (step.pageIndex <= 0) return;
     bool otherPage = step.newPage || step.pageIndex != slots.pageWordsIndex;
     slots.pageWordsIndex = step.pageIndex;
     if (otherPage) slots.pageWords.clear();

@@ -115,6 +115,33 @@ TEST(Slots, SaveInSlotThreeLoadsInANewPlayer)
     EXPECT_TRUE(s.Shot("loaded.png") == page);
 }
 
+// The label names the page on view whatever came before: LookBack and back, a Load that
+// found no save, a choice taken.
+TEST(Slots, LabelFollowsThePageOnView)
+{
+    struct Case {
+        const char* before;
+        int page;
+        std::u16string words;
+    } cases[] = {
+        {"", 1, u"The first page."},
+        {"down,", 2, u"The second page, with two lines."},
+        {"down,up,space,", 2, u"The second page, with two lines."},
+        {"down,load,", 2, u"The second page, with two lines."},
+        {"down,down,key:Return,", 4, u"The left page."},
+    };
+    for (const Case& c : cases) {
+        Slots s;
+        ASSERT_EQ(s.Run(std::string(c.before) + "key:S,key:1").code, 0) << c.before;
+        ASSERT_TRUE(s.Holds(1)) << c.before;
+        int page = 0;
+        std::u16string words;
+        ReadSlotText(ReadAll(s.SlotFolder() + "/slot1.txt"), &page, &words);
+        EXPECT_EQ(page, c.page) << c.before;
+        EXPECT_TRUE(words == c.words) << c.before;
+    }
+}
+
 // A slot's save copied beside the story as its own save file loads with File > Load.
 TEST(Slots, SlotSaveLoadsAsTheStorysOwnSave)
 {
