@@ -198,6 +198,20 @@ TEST(Slots, RefusedWhereSaveAndLoadAreGreyed)
     }
 }
 
+// A slot that cannot be written shows Save's own box with the system's reason; the screen
+// closes and the bar does not say "Saved".
+TEST(Slots, FailedSlotSaveSaysWhy)
+{
+    Slots s;
+    fs::create_directories(s.data);
+    std::ofstream(s.data + "/tavolin") << "a file where the folder would be";
+    PlayerRun run = s.Run("shot:before.png,key:S,key:1,shot:after.png");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("message: Error: File Save error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("slot1.sav: Not a directory"), std::string::npos) << run.err;
+    EXPECT_TRUE(s.Shot("before.png") == s.Shot("after.png"));
+}
+
 // An empty slot loads nothing and leaves the Load screen open; Escape then closes it.
 TEST(Slots, EmptySlotLoadsNothing)
 {
