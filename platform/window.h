@@ -22,8 +22,8 @@ enum KeyCode {
     KeyAutoRead = 136,    // auto-read on and off (the A key, a gamepad's X)
     KeyScreenshot = 123,  // save the screen as a picture (F12)
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
-    KeySaveSlots = 137,   // the Save screen of the save slots (S)
-    KeyLoadSlots = 138,   // the Load screen of the save slots (L)
+    KeySaveSlots = 139,   // the Save screen of the save slots (S)
+    KeyLoadSlots = 140,   // the Load screen of the save slots (L)
     KeyDelete = 46,       // empties the chosen slot in a slot screen (Delete)
     KeySlot1 = 49,        // the digits 1 to 8: slot 1 to 8 in a slot screen (KeySlot1 + n - 1)
 };
