@@ -30,6 +30,18 @@ static const KeyBinding keyBindings[] = {
     {SDLK_TAB, {KeyUseDevice, KeySkip}},
     {SDLK_LCTRL, {KeyUseDevice, KeySkipHold}},
     {SDLK_RCTRL, {KeyUseDevice, KeySkipHold}},
+    // The save slots' screens, and their keys while one is open.
+    {SDLK_s, {KeyUseDevice, KeySaveSlots}},
+    {SDLK_l, {KeyUseDevice, KeyLoadSlots}},
+    {SDLK_DELETE, {KeyUseDevice, KeyDelete}},
+    {SDLK_1, {KeyUseDevice, KeySlot1}},
+    {SDLK_2, {KeyUseDevice, KeySlot1 + 1}},
+    {SDLK_3, {KeyUseDevice, KeySlot1 + 2}},
+    {SDLK_4, {KeyUseDevice, KeySlot1 + 3}},
+    {SDLK_5, {KeyUseDevice, KeySlot1 + 4}},
+    {SDLK_6, {KeyUseDevice, KeySlot1 + 5}},
+    {SDLK_7, {KeyUseDevice, KeySlot1 + 6}},
+    {SDLK_8, {KeyUseDevice, KeySlot1 + 7}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)

@@ -24,6 +24,10 @@ enum KeyCode {
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
     KeySkip = 137,        // skipping pages already read on and off (Tab)
     KeySkipHold = 138,    // skipping while held (Ctrl, a gamepad's right shoulder)
+    KeySaveSlots = 139,   // the Save screen of the save slots (S)
+    KeyLoadSlots = 140,   // the Load screen of the save slots (L)
+    KeyDelete = 46,       // empties the chosen slot in a slot screen (Delete)
+    KeySlot1 = 49,        // the digits 1 to 8: slot 1 to 8 in a slot screen (KeySlot1 + n - 1)
 };
 
 // Ends the front end's loop after the current event; the code becomes the exit code.

@@ -65,6 +65,13 @@ Rect DialogWindowRect(const Dialog& dialog)
     return {left, top, left + w, top + h};
 }
 
+Rect DialogClientRect(const Dialog& dialog)
+{
+    Rect window = DialogWindowRect(dialog);
+    return {window.left + DialogBorder, window.top + DialogBorder + CaptionHeight, window.right - DialogBorder,
+            window.bottom - DialogBorder};
+}
+
 static Rect ControlRect(const Dialog& dialog, const DialogControl& control)
 {
     Rect window = DialogWindowRect(dialog);
@@ -200,12 +207,8 @@ static void PaintList(const Frame& frame, const Dialog& dialog, const Rect& r)
     if (ListScrolls(dialog)) PaintScrollBar(frame, dialog);
 }
 
-void PaintDialog(uint8_t* rgb, int width, int height)
+static void PaintOneDialog(const Frame& frame, const Dialog& dialog, const ButtonPress& press)
 {
-    if (!reader.dialog.open) return;
-    const Dialog& dialog = reader.dialog.dialog;
-    const ButtonPress& press = reader.dialog.press;
-    Frame frame{rgb, width, height};
     Rect window = DialogWindowRect(dialog);
     DrawRaisedPanel(frame, window);
     Rect caption = {window.left + DialogBorder, window.top + DialogBorder, window.right - DialogBorder,
@@ -242,6 +245,18 @@ void PaintDialog(uint8_t* rgb, int width, int height)
         case ControlList: PaintList(frame, dialog, r); break;
         }
     }
+    if (dialog.paintBody) dialog.paintBody(frame, dialog);
+}
+
+void PaintDialogBehind(const Frame& frame, const Dialog& dialog) { PaintOneDialog(frame, dialog, ButtonPress{}); }
+
+void PaintDialog(uint8_t* rgb, int width, int height)
+{
+    if (!reader.dialog.open) return;
+    const Dialog& dialog = reader.dialog.dialog;
+    Frame frame{rgb, width, height};
+    if (dialog.paintBehind) dialog.paintBehind(frame, dialog);
+    PaintOneDialog(frame, dialog, reader.dialog.press);
 }
 
 // ---- Events ---------------------------------------------------------------------
@@ -292,6 +307,9 @@ static void Pen(const InputEvent& event)
     Dialog* dialog = &reader.dialog.dialog;
     int part = PartAt(*dialog, event.x, event.y);
     int phase = event.kind == InputPenDown ? PenPhaseDown : event.kind == InputPenMove ? PenPhaseMove : PenPhaseUp;
+    // The body takes the pen everywhere but the caption's buttons (and a stroke begun on one).
+    if (dialog->takePen && part == 0 && reader.dialog.press.part == 0 && dialog->takePen(dialog, phase, event.x, event.y))
+        return;
     int pressed = TrackButtonPress(&reader.dialog.press, phase, part);
     if (phase == PenPhaseDown && part == 0) ListPenDown(dialog, event.x, event.y);
     if (pressed != 0) Command(pressed == CaptionOkPart ? 1 : pressed == CaptionClosePart ? 2 : pressed);
@@ -300,6 +318,7 @@ static void Pen(const InputEvent& event)
 static void Key(int key)
 {
     Dialog* dialog = &reader.dialog.dialog;
+    if (dialog->takeKey && dialog->takeKey(dialog, key)) return;
     int count = static_cast<int>(dialog->listItems.size());
     switch (key) {
     case KeyUp:

@@ -51,6 +51,13 @@ struct Dialog {
     int listTop = 0; // first list item on view
     int chosen = -1; // the list item the handler chose, or -1
     void* data = nullptr;
+    // A dialog that draws and drives a body of its own (the slot screens): its painter, and
+    // its key and pen handlers, each true when it took the event. Null for the others.
+    void (*paintBody)(const Frame& frame, const Dialog& dialog) = nullptr;
+    bool (*takeKey)(Dialog* dialog, int key) = nullptr;
+    bool (*takePen)(Dialog* dialog, int phase, int x, int y) = nullptr;
+    // What shows behind the dialog (the screen that asked a question), or null.
+    void (*paintBehind)(const Frame& frame, const Dialog& dialog) = nullptr;
 };
 
 // `control` and `notification` (ListDoubleClick, or 0) with DialogCommand.
@@ -67,6 +74,8 @@ void EndDialog(Dialog* dialog, int result);
 
 // Where the dialog, a control (by id) or a caption part lies in the window, centred on the screen.
 Rect DialogWindowRect(const Dialog& dialog);
+// The part of it below the caption, where the controls lie.
+Rect DialogClientRect(const Dialog& dialog);
 bool DialogPartRect(const Dialog& dialog, int id, Rect* rect);
 // The list box's rows: item i of the view (0 = listTop) and how many rows show.
 Rect DialogListItemRect(const Dialog& dialog, int row);
@@ -89,3 +98,5 @@ void DialogEvent(const InputEvent& event);
 void CancelDialog();
 // Draws the open dialog over the frame.
 void PaintDialog(uint8_t* rgb, int width, int height);
+// Draws a dialog that is not open, as it looks with no button held (behind another one).
+void PaintDialogBehind(const Frame& frame, const Dialog& dialog);

@@ -13,6 +13,8 @@
 #include "reader/save_places.h"
 #include "reader/screenshot.h"
 #include "reader/skip.h"
+#include "reader/slot_files.h"
+#include "reader/slot_screen.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
@@ -37,6 +39,7 @@ void FinishUnlessDialogOpened(bool dialogBefore)
 
 void ApplyStep(const StepRecord& step)
 {
+    NotePageWords(step);
     if (step.redraw) MarkFrameChanged();
     if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
     else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
@@ -114,6 +117,8 @@ static void DesktopKeyRules(int key)
     case KeyAutoRead: ToggleAutoRead(); break;
     case KeySkip: ToggleSkip(); break;
     case KeySkipHold: HoldSkip(true); break;
+    case KeySaveSlots: OpenSlotScreen(true); break;
+    case KeyLoadSlots: OpenSlotScreen(false); break;
     default: break; // a key the player has no use for
     }
 }

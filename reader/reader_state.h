@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/dialog.h"
+#include "reader/slot_files.h"
 #include "reader/ui_paint.h"
 
 struct MenuEnableSlot {
@@ -26,6 +27,16 @@ struct CommandBarRecord {
     bool penCaptured = false;           // a pen stroke belongs to the bar until the pen lifts
     const char16_t* note = nullptr;     // a word in the bar ("Saved", "Auto"), until the next press
     int closingKey = 0;                 // the key that closed the menu: its repeats are taken until it is released
+};
+
+struct SlotScreenRecord {
+    bool saving = false;                // the slot screen on view is the Save screen (else Load)
+    int selection = 0;                  // the marked slot, 0-based, kept from one opening to the next
+    int penSlot = -1;                   // the slot a pen stroke began on, or -1
+    SlotLabel labels[SlotCount];        // what each slot holds, read as the screen opens
+    std::u16string pageWords;           // the first words of the page on view, for a slot's label
+    int pageWordsIndex = -1;            // the page they are of (a step record's pageIndex)
+    Dialog screen;                      // the slot screen, kept to show behind its question
 };
 
 struct OpenDialogRecord {
@@ -54,6 +65,7 @@ struct SkipRecord {
 struct ReaderRecord {
     CommandBarRecord bar;
     OpenDialogRecord dialog;
+    SlotScreenRecord slots;
     int autoReadPauseMs = 1500;         // auto-read's pause after a page, and per character shown
     int autoReadMsPerCharacter = 40;
     bool loadDetailsInBox = false;      // a windowed run shows a load's details in one box
