@@ -4,7 +4,8 @@
 // ROOT becomes the core's "/" (it holds story/ and tavolin/text.dat); ARGS are tv_open's
 // words separated by "\n"; each STEP is an event list for tv_events, and the frame after
 // it is written to OUT/N.rgb (N from 0, RGB rows top first). Prints one line of JSON:
-// what each call returned, the frame sizes, and how often the page was told the end.
+// what each call returned, the frame sizes, how often the page was told the end, the
+// titles set, and the story's fingerprint and save path.
 import fs from 'node:fs';
 import { WASI } from 'node:wasi';
 
@@ -12,7 +13,7 @@ const [corePath, root, args, out, ...steps] = process.argv.slice(2);
 const wasi = new WASI({ version: 'preview1', args: ['tavolin'], env: {}, preopens: { '/': root } });
 let memory = null;
 let frame = null;
-const report = { open: null, steps: [], sizes: [], ended: 0, titles: [] };
+const report = { open: null, steps: [], sizes: [], ended: 0, titles: [], fingerprint: '', savePath: '' };
 const text = (ptr, len) => Buffer.from(new Uint8Array(memory.buffer, ptr, len)).toString('utf8');
 const page = {
   present(ptr, width, height) {
@@ -39,7 +40,17 @@ function call(name, words) {
   return result;
 }
 
+function answer(name) {
+  const ptr = core.tv_alloc(256);
+  const length = core[name](ptr, 256);
+  const result = text(ptr, Math.min(length, 256));
+  core.tv_free(ptr);
+  return result;
+}
+
 report.open = call('tv_open', args);
+report.fingerprint = answer('tv_fingerprint');
+report.savePath = answer('tv_save_path');
 steps.forEach((step, n) => {
   report.steps.push(call('tv_events', step));
   report.sizes.push(frame ? [frame.width, frame.height] : null);

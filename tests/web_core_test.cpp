@@ -84,8 +84,8 @@ protected:
 TEST_F(WebCoreTest, EachStepOfTheRouteGivesTheNativeHeadlessFrame)
 {
     const std::vector<std::string> route = {
-        "down",   "down,down",  "timer,timer", "tap:120:300", "space",      "space", "up",
-        "escape", "escape",     "key:Return",  "save",        "down,down",  "load",  "menu,timer",
+        "down",   "save",       "down,down",   "timer,timer", "tap:120:300", "space", "space", "up",
+        "escape", "escape",     "key:Return",  "down,down",   "load",        "menu,timer",
         "tap:10:10,penmove:12:40,penup:12:40", "key:A,timer,timer,timer,timer", "key:A,down,down,down,down"};
     std::string events;
     for (size_t n = 0; n < route.size(); ++n)
@@ -100,6 +100,18 @@ TEST_F(WebCoreTest, EachStepOfTheRouteGivesTheNativeHeadlessFrame)
     std::string expected = "{\"open\":0,\"steps\":[";
     for (size_t n = 0; n < route.size(); ++n) expected += n ? ",0" : "0";
     EXPECT_EQ(core.out.substr(0, expected.size()), expected) << core.out;
+    // The save the page's core wrote is the desktop's, byte for byte, where the desktop saves.
+    std::string native_save = ReadAll(folder / "native/story/demo.sav");
+    ASSERT_FALSE(native_save.empty()) << core.out;
+    EXPECT_EQ(ReadAll(folder / "root/story/demo.sav"), native_save);
+    EXPECT_NE(core.out.find("\"savePath\":\"/story/demo.sav\""), std::string::npos) << core.out;
+    std::u16string saved;
+    for (size_t i = 0; i + 1 < native_save.size(); i += 2)
+        saved += static_cast<char16_t>(static_cast<uint8_t>(native_save[i]) | static_cast<uint8_t>(native_save[i + 1]) << 8);
+    size_t named = saved.find(u"n:");
+    ASSERT_NE(named, std::u16string::npos);
+    std::string fingerprint = Utf16ToUtf8(saved.substr(named + 2, 16).c_str());
+    EXPECT_NE(core.out.find("\"fingerprint\":\"" + fingerprint + "\""), std::string::npos) << core.out;
     for (size_t n = 0; n < route.size(); ++n) {
         SCOPED_TRACE("after " + route[n] + " (step " + std::to_string(n) + ")");
         std::vector<uint8_t> rgb;
