@@ -9,15 +9,15 @@ static constexpr int32_t FromScanCode(int scanCode) { return scanCode | 0x400000
 static std::vector<KeyName> BuildTable()
 {
     std::vector<KeyName> table = {
-        {"Return", SdlKeyReturn}, {"Escape", SdlKeyEscape}, {"Backspace", '\b'}, {"Tab", '\t'},
+        {"Return", SdlKeyReturn}, {"Escape", SdlKeyEscape}, {"Backspace", '\b'}, {"Tab", SdlKeyTab},
         {"Space", SdlKeySpace}, {"Delete", 0x7F}, {"CapsLock", FromScanCode(57)},
         {"PrintScreen", FromScanCode(70)}, {"ScrollLock", FromScanCode(71)}, {"Pause", FromScanCode(72)},
         {"Insert", FromScanCode(73)}, {"Home", FromScanCode(74)}, {"PageUp", FromScanCode(75)},
         {"End", FromScanCode(77)}, {"PageDown", FromScanCode(78)}, {"Right", SdlKeyRight},
         {"Left", SdlKeyLeft}, {"Down", SdlKeyDown}, {"Up", SdlKeyUp}, {"Keypad Enter", SdlKeyKeypadEnter},
-        {"Menu", FromScanCode(118)}, {"Left Ctrl", FromScanCode(224)}, {"Left Shift", FromScanCode(225)},
-        {"Left Alt", FromScanCode(226)}, {"Right Ctrl", FromScanCode(228)}, {"Right Shift", FromScanCode(229)},
-        {"Right Alt", FromScanCode(230)},
+        {"Application", SdlKeyApplication}, {"Menu", SdlKeyMenu}, {"Left Ctrl", SdlKeyLeftCtrl},
+        {"Left Shift", FromScanCode(225)}, {"Left Alt", FromScanCode(226)}, {"Right Ctrl", SdlKeyRightCtrl},
+        {"Right Shift", FromScanCode(229)}, {"Right Alt", FromScanCode(230)},
     };
     // SDL names a letter's key by its capital and codes it by its small letter.
     static const char* const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",

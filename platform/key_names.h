@@ -7,10 +7,12 @@
 
 // SDL's key codes (SDL_keycode.h) of the keys the key table binds.
 enum SdlKeyCode : int32_t {
+    SdlKeyTab = '\t',
     SdlKeyReturn = '\r',
     SdlKeyEscape = 27,
     SdlKeySpace = ' ',
     SdlKeyA = 'a',
+    SdlKeyF10 = 0x40000043,
     SdlKeyF11 = 0x40000044,
     SdlKeyF12 = 0x40000045,
     SdlKeyRight = 0x4000004F,
@@ -18,6 +20,10 @@ enum SdlKeyCode : int32_t {
     SdlKeyDown = 0x40000051,
     SdlKeyUp = 0x40000052,
     SdlKeyKeypadEnter = 0x40000058,
+    SdlKeyApplication = 0x40000065,
+    SdlKeyMenu = 0x40000076,
+    SdlKeyLeftCtrl = 0x400000E0,
+    SdlKeyRightCtrl = 0x400000E4,
 };
 
 // The key code of a key named exactly as SDL names it, from a table of the keys a

@@ -97,9 +97,12 @@ bool PutCodePage(std::vector<uint8_t>* out, const std::string& name, std::string
     std::vector<uint16_t> first(0x10000, 0);
     std::vector<bool> seen(0x10000, false);
     for (int b = 0; b < 256; ++b) {
-        if (single[b] != NoUnit && single[b] != LeadByte && !seen[single[b]]) first[single[b]] = b, seen[single[b]] = true;
+        auto give = [&](uint16_t unit, int bytes) {
+            if (!seen[unit]) first[unit] = static_cast<uint16_t>(bytes), seen[unit] = true;
+        };
+        if (single[b] != NoUnit && single[b] != LeadByte) give(single[b], b);
         for (int t = 0; t < 256 && !leads[b].empty(); ++t)
-            if (leads[b][t] != NoUnit && !seen[leads[b][t]]) first[leads[b][t]] = b << 8 | t, seen[leads[b][t]] = true;
+            if (leads[b][t] != NoUnit) give(leads[b][t], b << 8 | t);
     }
     std::vector<std::pair<uint16_t, uint16_t>> exceptions;
     for (int u = 1; u < 0x10000 && ok; ++u) {

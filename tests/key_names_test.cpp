@@ -15,6 +15,11 @@ TEST(KeyNames, TheTableIsSdlsSpellingAndCodes)
     int count = 0;
     const KeyName* table = KeyNameTable(&count);
     ASSERT_GT(count, 60);
+    // The codes the key table binds by name, beside the table's own.
+    const KeyName bound[] = {{"Tab", SdlKeyTab}, {"F10", SdlKeyF10}, {"Application", SdlKeyApplication},
+                             {"Menu", SdlKeyMenu}, {"Left Ctrl", SdlKeyLeftCtrl}, {"Right Ctrl", SdlKeyRightCtrl},
+                             {"Up", SdlKeyUp}, {"Keypad Enter", SdlKeyKeypadEnter}, {"F12", SdlKeyF12}};
+    for (const KeyName& key : bound) EXPECT_EQ(SDL_GetKeyFromName(key.name), key.code) << key.name;
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(table[i].name);
         EXPECT_EQ(SDL_GetKeyFromName(table[i].name), table[i].code);

@@ -39,7 +39,8 @@ std::vector<uint8_t> DemoTextData()
     for (const char16_t* p = LoadStringResource(LookBackLabelString); *p; ++p) chars += *p;
     std::set<int> heights = {SystemFontHeight};
     for (size_t at = script.find("%f"); at != std::string::npos; at = script.find("%f", at + 2))
-        if (std::isdigit(static_cast<unsigned char>(script[at + 2]))) heights.insert(std::atoi(script.c_str() + at + 2));
+        if (std::isdigit(static_cast<unsigned char>(script[at + 2])))
+            heights.insert(std::atoi(script.c_str() + at + 2));
     std::vector<uint8_t> blob;
     std::string error;
     EXPECT_TRUE(PrepareTextData(chars, std::vector<int>(heights.begin(), heights.end()), "CP932", &blob, &error))
@@ -101,13 +102,14 @@ TEST_F(WebCoreTest, EachStepOfTheRouteGivesTheNativeHeadlessFrame)
     for (size_t n = 0; n < route.size(); ++n) expected += n ? ",0" : "0";
     EXPECT_EQ(core.out.substr(0, expected.size()), expected) << core.out;
     // The save the page's core wrote is the desktop's, byte for byte, where the desktop saves.
-    std::string native_save = ReadAll(folder / "native/story/demo.sav");
-    ASSERT_FALSE(native_save.empty()) << core.out;
-    EXPECT_EQ(ReadAll(folder / "root/story/demo.sav"), native_save);
+    std::string nativeSave = ReadAll(folder / "native/story/demo.sav");
+    ASSERT_FALSE(nativeSave.empty()) << core.out;
+    EXPECT_EQ(ReadAll(folder / "root/story/demo.sav"), nativeSave);
     EXPECT_NE(core.out.find("\"savePath\":\"/story/demo.sav\""), std::string::npos) << core.out;
     std::u16string saved;
-    for (size_t i = 0; i + 1 < native_save.size(); i += 2)
-        saved += static_cast<char16_t>(static_cast<uint8_t>(native_save[i]) | static_cast<uint8_t>(native_save[i + 1]) << 8);
+    for (size_t i = 0; i + 1 < nativeSave.size(); i += 2)
+        saved += static_cast<char16_t>(static_cast<uint8_t>(nativeSave[i]) |
+                                       static_cast<uint8_t>(nativeSave[i + 1]) << 8);
     size_t named = saved.find(u"n:");
     ASSERT_NE(named, std::u16string::npos);
     std::string fingerprint = Utf16ToUtf8(saved.substr(named + 2, 16).c_str());
