@@ -1,47 +1,46 @@
 // One table from desktop keys to the player's keys; a new binding is one more row.
 #include "platform/key_map.h"
 
-#include <SDL_keyboard.h>
-
+#include "platform/key_names.h"
 #include "platform/window.h"
 
 struct KeyBinding {
-    SDL_Keycode key;
+    int32_t key;
     KeyUse use;
 };
 
 static const KeyBinding keyBindings[] = {
-    {SDLK_UP, {KeyUseDevice, KeyUp}},
-    {SDLK_DOWN, {KeyUseDevice, KeyDown}},
-    {SDLK_LEFT, {KeyUseDevice, KeyLeft}},
-    {SDLK_RIGHT, {KeyUseDevice, KeyRight}},
-    {SDLK_SPACE, {KeyUseDevice, KeySpace}},
-    {SDLK_ESCAPE, {KeyUseDevice, KeyEscape}},
+    {SdlKeyUp, {KeyUseDevice, KeyUp}},
+    {SdlKeyDown, {KeyUseDevice, KeyDown}},
+    {SdlKeyLeft, {KeyUseDevice, KeyLeft}},
+    {SdlKeyRight, {KeyUseDevice, KeyRight}},
+    {SdlKeySpace, {KeyUseDevice, KeySpace}},
+    {SdlKeyEscape, {KeyUseDevice, KeyEscape}},
     // A desktop's Enter reads on; the handheld's action button has no key of its own.
-    {SDLK_RETURN, {KeyUseDevice, KeyReturn}},
-    {SDLK_KP_ENTER, {KeyUseDevice, KeyReturn}},
+    {SdlKeyReturn, {KeyUseDevice, KeyReturn}},
+    {SdlKeyKeypadEnter, {KeyUseDevice, KeyReturn}},
     // The File menu, as a desktop's menu bar opens (a PC keyboard's Menu key is SDL's Application).
-    {SDLK_F10, {KeyUseDevice, KeyMenu}},
-    {SDLK_MENU, {KeyUseDevice, KeyMenu}},
-    {SDLK_APPLICATION, {KeyUseDevice, KeyMenu}},
-    {SDLK_F11, {KeyUseFullScreen, 0}},
-    {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
-    {SDLK_a, {KeyUseDevice, KeyAutoRead}},
-    {SDLK_TAB, {KeyUseDevice, KeySkip}},
-    {SDLK_LCTRL, {KeyUseDevice, KeySkipHold}},
-    {SDLK_RCTRL, {KeyUseDevice, KeySkipHold}},
+    {SdlKeyF10, {KeyUseDevice, KeyMenu}},
+    {SdlKeyMenu, {KeyUseDevice, KeyMenu}},
+    {SdlKeyApplication, {KeyUseDevice, KeyMenu}},
+    {SdlKeyF11, {KeyUseFullScreen, 0}},
+    {SdlKeyF12, {KeyUseDevice, KeyScreenshot}},
+    {SdlKeyA, {KeyUseDevice, KeyAutoRead}},
+    {SdlKeyTab, {KeyUseDevice, KeySkip}},
+    {SdlKeyLeftCtrl, {KeyUseDevice, KeySkipHold}},
+    {SdlKeyRightCtrl, {KeyUseDevice, KeySkipHold}},
     // The save slots' screens, and their keys while one is open.
-    {SDLK_s, {KeyUseDevice, KeySaveSlots}},
-    {SDLK_l, {KeyUseDevice, KeyLoadSlots}},
-    {SDLK_DELETE, {KeyUseDevice, KeyDelete}},
-    {SDLK_1, {KeyUseDevice, KeySlot1}},
-    {SDLK_2, {KeyUseDevice, KeySlot1 + 1}},
-    {SDLK_3, {KeyUseDevice, KeySlot1 + 2}},
-    {SDLK_4, {KeyUseDevice, KeySlot1 + 3}},
-    {SDLK_5, {KeyUseDevice, KeySlot1 + 4}},
-    {SDLK_6, {KeyUseDevice, KeySlot1 + 5}},
-    {SDLK_7, {KeyUseDevice, KeySlot1 + 6}},
-    {SDLK_8, {KeyUseDevice, KeySlot1 + 7}},
+    {SdlKeyS, {KeyUseDevice, KeySaveSlots}},
+    {SdlKeyL, {KeyUseDevice, KeyLoadSlots}},
+    {SdlKeyDelete, {KeyUseDevice, KeyDelete}},
+    {SdlKey1, {KeyUseDevice, KeySlot1}},
+    {SdlKey1 + 1, {KeyUseDevice, KeySlot1 + 1}},
+    {SdlKey1 + 2, {KeyUseDevice, KeySlot1 + 2}},
+    {SdlKey1 + 3, {KeyUseDevice, KeySlot1 + 3}},
+    {SdlKey1 + 4, {KeyUseDevice, KeySlot1 + 4}},
+    {SdlKey1 + 5, {KeyUseDevice, KeySlot1 + 5}},
+    {SdlKey1 + 6, {KeyUseDevice, KeySlot1 + 6}},
+    {SdlKey1 + 7, {KeyUseDevice, KeySlot1 + 7}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)
@@ -49,14 +48,4 @@ KeyUse KeyUseFor(int32_t keyCode)
     for (const KeyBinding& binding : keyBindings)
         if (binding.key == keyCode) return binding.use;
     return {};
-}
-
-bool KeyCodeFromName(const std::string& name, int32_t* keyCode)
-{
-    // SDL's own look-up ignores case; only its own spelling names a key here, so that a
-    // test's key list reads the same as what SDL reports for the window.
-    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN || name != SDL_GetKeyName(key)) return false;
-    *keyCode = key;
-    return true;
 }
