@@ -128,20 +128,22 @@ static bool WritePage(const std::string& path, const std::string& html, std::str
     return false;
 }
 
-static int Publish(const PublishSettings& s, std::string* error)
+static int Publish(const PublishSettings& s, WebCoreMaker makeCore, std::string* error)
 {
     PublishedPage page;
     std::string script;
     if (!ReadStory(s, &page, &script, error)) return 1;
     std::vector<char32_t> characters = StoryCharacters(page.files, script);
-    if (!MakeWebCore(characters, ScriptFontHeights(script), s.codePage, &page.wasm, &page.textData, error)) return 1;
+    if (!makeCore(characters, ScriptFontHeights(script), s.codePage, &page.wasm, &page.textData, error)) return 1;
     std::string path = InFolder(s.out, page.name + ".html");
     if (!WritePage(path, ComposePage(page), error)) return 1;
     std::printf("%s\n", path.c_str());
     return 0;
 }
 
-int PublishTool(int argc, char** argv)
+int PublishTool(int argc, char** argv) { return PublishToolWith(argc, argv, MakeWebCore); }
+
+int PublishToolWith(int argc, char** argv, WebCoreMaker makeCore)
 {
     PublishSettings s;
     std::string error;
@@ -153,7 +155,7 @@ int PublishTool(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
-    int code = CheckPublishSettings(s, &error) ? Publish(s, &error) : 1;
+    int code = CheckPublishSettings(s, &error) ? Publish(s, makeCore, &error) : 1;
     if (code != 0) std::fprintf(stderr, "tavolin publish: %s\n", PrintableText(error).c_str());
     return code;
 }

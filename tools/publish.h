@@ -10,6 +10,13 @@
 // not written, 2 usage.
 int PublishTool(int argc, char** argv);
 
+// How the core and the text data are made (MakeWebCore in tools/publish_core.h; tests
+// give a stand-in core).
+using WebCoreMaker = bool (*)(const std::vector<char32_t>& characters, const std::vector<int>& heights,
+                              const std::string& codePage, std::string* wasm, std::string* textData,
+                              std::string* error);
+int PublishToolWith(int argc, char** argv, WebCoreMaker makeCore);
+
 // Everything one page holds.
 struct PublishedPage {
     std::string name;                // the page's and the downloads' base name

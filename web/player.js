@@ -13,6 +13,8 @@ const page = {
   timers: new Map(),
   fingerprint: "",
   savePath: "",
+  penDown: false,
+  wheel: 0,        // the wheel's travel not yet a whole notch
   scripted: false, // ?events: the events' own timer entries alone tick, as headless
   pressedPad: new Map(), // key name -> held on some pad
   screenshots: 0,
@@ -152,9 +154,14 @@ function OpenStory() {
   page.ended = false;
   const code = CallWithText(page.core.tv_open, page.data.args.join("\n"));
   if (code === 0) {
-    const core = TextFromCore(page.core.tv_fingerprint);
-    if (core && core !== page.fingerprint) { page.fingerprint = core; }
-    page.savePath = TextFromCore(page.core.tv_save_path) || page.savePath;
+    // Publish computed both as the core does; should they differ, the core's are the keys.
+    const core = TextFromCore(page.core.tv_fingerprint), path = TextFromCore(page.core.tv_save_path);
+    if ((core && core !== page.fingerprint) || (path && path !== page.savePath)) {
+      page.fingerprint = core || page.fingerprint;
+      page.savePath = path || page.savePath;
+      const saved = Remembered();
+      if (saved) page.wasi.writeFile(page.savePath, saved);
+    }
   }
   return code;
 }
@@ -188,21 +195,35 @@ function OnKey(event) {
   Key(name, down);
 }
 
-// Pen positions in the frame's own pixels.
+// The left button or a touch as the pen, in the frame's own pixels, as the desktop's
+// window takes the mouse: down on the frame only, moves only while down.
 function OnPointer(event, phase) {
   if (!page.core || page.ended) return;
-  if (phase === 1 && event.buttons === 0) return;
-  event.preventDefault();
-  if (phase === 0) page.canvas.setPointerCapture(event.pointerId);
   const box = page.canvas.getBoundingClientRect();
   const x = Math.floor((event.clientX - box.left) / page.scale), y = Math.floor((event.clientY - box.top) / page.scale);
+  if (phase === 0) {
+    if (event.button !== 0 || x < 0 || y < 0 || x >= page.canvas.width || y >= page.canvas.height) return;
+    page.penDown = true;
+    page.canvas.setPointerCapture(event.pointerId);
+  } else if (!page.penDown) {
+    return;
+  }
+  if (phase === 2) page.penDown = false;
+  event.preventDefault();
   Finished(page.core.tv_pen(phase, x, y));
 }
 
+// One step a notch of the wheel: a notch is some 100 pixels or 3 lines of the browser's deltas.
 function OnWheel(event) {
   event.preventDefault();
-  if (!page.core || page.ended || event.deltaY === 0) return;
-  Finished(page.core.tv_wheel(event.deltaY < 0 ? 1 : -1));
+  if (!page.core || page.ended) return;
+  const notch = [100, 3, 1][event.deltaMode] || 100;
+  page.wheel += event.deltaY / notch;
+  while (Math.abs(page.wheel) >= 1 && !page.ended) {
+    const away = page.wheel < 0;
+    page.wheel += away ? 1 : -1;
+    Finished(page.core.tv_wheel(away ? 1 : -1));
+  }
 }
 
 // The desktop's pad mapping: the D-pad and left stick as the arrows, A the action button,
@@ -281,6 +302,7 @@ function Listen() {
   page.canvas.addEventListener("pointerdown", (e) => OnPointer(e, 0));
   page.canvas.addEventListener("pointermove", (e) => OnPointer(e, 1));
   page.canvas.addEventListener("pointerup", (e) => OnPointer(e, 2));
+  page.canvas.addEventListener("pointercancel", (e) => OnPointer(e, 2));
   page.canvas.addEventListener("wheel", OnWheel, { passive: false });
   page.canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   document.getElementById("save").addEventListener("click", SaveToFile);
