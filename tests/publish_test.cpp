@@ -272,6 +272,71 @@ TEST_F(Publish, ThePageIsOneFileThatReachesNothingOutside)
     for (const char* mark : {"@TITLE@", "@DATA@", "@WASI@", "@PLAYER@"}) EXPECT_EQ(html.find(mark), std::string::npos);
 }
 
+// What publish hands to the core's maker, and the core it gives back.
+struct MadeCore {
+    std::vector<char32_t> characters;
+    std::vector<int> heights;
+    std::string codePage;
+};
+MadeCore made;
+
+bool RecordingCore(const std::vector<char32_t>& characters, const std::vector<int>& heights,
+                   const std::string& codePage, std::string* wasm, std::string* textData, std::string*)
+{
+    made = {characters, heights, codePage};
+    *wasm = "stand-in core";
+    *textData = "stand-in text data";
+    return true;
+}
+
+int PublishWith(std::vector<std::string> args, std::string* out)
+{
+    args.insert(args.begin(), "publish");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    int code = PublishToolWith(static_cast<int>(argv.size()), argv.data(), RecordingCore);
+    *out = ::testing::internal::GetCapturedStdout();
+    return code;
+}
+
+TEST_F(Publish, WritesOnePageNamedAfterTheStoryHoldingItsFiles)
+{
+    ScenarioFolder story;
+    std::filesystem::copy(TAVOLIN_SOURCE_DIR "/examples/demo", story.path + "src");
+    std::filesystem::create_directory(story.path + "site");
+    std::string out;
+    ASSERT_EQ(PublishWith({story.path + "src", "--out", story.path + "site", "--codepage", "CP1252"}, &out), 0);
+    std::string page = story.path + "site/demo.html";
+    EXPECT_EQ(out, page + "\n");
+    std::string html = ReadBytes(page);
+    for (const auto& entry : std::filesystem::directory_iterator(story.path + "src"))
+        EXPECT_NE(html.find("\"data\":\"" + Base64(ReadBytes(entry.path())) + "\""), std::string::npos) << entry.path();
+    EXPECT_NE(html.find("\"wasm\":\"" + Base64("stand-in core") + "\""), std::string::npos);
+    EXPECT_NE(html.find("\"textData\":\"" + Base64("stand-in text data") + "\""), std::string::npos);
+    EXPECT_NE(html.find("\"args\":[\"--screen\",\"240x320\",\"--depth\",\"24\",\"--codepage\",\"CP1252\",\"/story/demo.tvs\"]"),
+              std::string::npos);
+    EXPECT_NE(html.find("\"savePath\":\"/story/demo.sav\""), std::string::npos);
+    EXPECT_EQ(made.codePage, "CP1252");
+    EXPECT_EQ(made.heights, ScriptFontHeights(ReadBytes(story.path + "src/demo.txt")));
+    EXPECT_TRUE(std::binary_search(made.characters.begin(), made.characters.end(), U'\uFFFD'));
+    // Published again, the page is replaced whole, and nothing else is left in the folder.
+    ASSERT_EQ(PublishWith({story.path + "src/demo.tvs", "--out", story.path + "site", "--depth", "2"}, &out), 0);
+    EXPECT_NE(ReadBytes(page).find("\"--depth\",\"2\""), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(story.path + "site"), {}), 1);
+}
+
+TEST_F(Publish, ADamagedStoryIsPublishedAllTheSame)
+{
+    ScenarioFolder story;
+    story.Write("s.tvs", Crlf({"s.txt", "s.lst", "240,320", "3"})); // neither file is there
+    std::string out;
+    ASSERT_EQ(PublishWith({story.path, "--out", story.path}, &out), 0);
+    std::string html = ReadBytes(story.path + "s.html");
+    EXPECT_NE(html.find("\"path\":\"/story/s.tvs\""), std::string::npos);
+    EXPECT_EQ(made.heights, ScriptFontHeights(""));
+}
+
 TEST_F(Publish, RefusesWhatItCannotPublish)
 {
     ScenarioFolder story;
