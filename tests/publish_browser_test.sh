@@ -84,7 +84,10 @@ compare_frames() {
 demo="$work/demo"
 cp -r "$here/examples/demo" "$demo"
 if ! page=$("$binary" publish "$demo" --out "$work" 2>"$work/publish.err"); then
-  cat "$work/publish.err"; fail "publish of the demo"; exit 1
+  cat "$work/publish.err"
+  # A build without the WebAssembly toolchain has no core to publish; CI requires one.
+  if grep -q "built without its web player" "$work/publish.err" && [ "${TAVOLIN_REQUIRE_BROWSER:-0}" != 1 ]; then exit 77; fi
+  fail "publish of the demo"; exit 1
 fi
 url="file://$page"
 
