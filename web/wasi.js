@@ -3,7 +3,7 @@
 // core writes are reported through onFileWritten so the page can keep what it needs.
 "use strict";
 
-const WasiErrno = { success: 0, badf: 8, exist: 20, inval: 28, isdir: 31, noent: 44, nosys: 52,
+const WasiErrno = { success: 0, perm: 63, badf: 8, exist: 20, inval: 28, isdir: 31, noent: 44, nosys: 52,
   notdir: 54, notempty: 55, spipe: 70 };
 const WasiFileType = { unknown: 0, character: 2, directory: 3, regular: 4 };
 
@@ -325,6 +325,23 @@ class MemoryWasi {
         toParent.folder.set(to[to.length - 1], node);
         if (node.data) self.reportWritten("/" + to.join("/"), node);
         return WasiErrno.success;
+      },
+      path_link(fd, flags, oldPtr, oldLen, newFd, newPtr, newLen) {
+        // A second name for the same node: what a hard link is.
+        const from = self.resolve(fd, oldPtr, oldLen), to = self.resolve(newFd, newPtr, newLen);
+        const node = from && self.lookup(from);
+        const toParent = to && to.length > 0 && self.lookup(to.slice(0, -1));
+        if (!node || !toParent) return WasiErrno.noent;
+        if (!toParent.folder) return WasiErrno.notdir;
+        if (toParent.folder.has(to[to.length - 1])) return WasiErrno.exist;
+        if (node.folder) return WasiErrno.perm;
+        toParent.folder.set(to[to.length - 1], node);
+        return WasiErrno.success;
+      },
+      path_readlink(fd, pathPtr, pathLen, buf, bufLen, usedPtr) {
+        // Nothing here is a symbolic link.
+        const names = self.resolve(fd, pathPtr, pathLen);
+        return names && self.lookup(names) ? WasiErrno.inval : WasiErrno.noent;
       },
       path_unlink_file(fd, pathPtr, pathLen) {
         const names = self.resolve(fd, pathPtr, pathLen);

@@ -32,6 +32,7 @@ static const char* ErrorName(int e)
     case ENOTDIR: return "ENOTDIR";
     case EISDIR: return "EISDIR";
     case EBADF: return "EBADF";
+    case EINVAL: return "EINVAL";
     default: return "other";
     }
 }
@@ -130,6 +131,14 @@ static int Probe(void)
     ReadBack("area/sub/c.sav");
     List("area");
     List("area/sub");
+    Say("link c.sav as d.sav", link(Path("area/sub/c.sav"), Path("area/d.sav")));
+    Say("link c.sav over d.sav", link(Path("area/sub/c.sav"), Path("area/d.sav")));
+    Say("link a missing file", link(Path("area/none"), Path("area/e.sav")));
+    ReadBack("area/d.sav");
+    Say("unlink d.sav", unlink(Path("area/d.sav")));
+    char target[64];
+    Say("readlink of a file", (int)readlink(Path("area/big.bin"), target, sizeof target));
+    Say("readlink of nothing", (int)readlink(Path("area/none"), target, sizeof target));
     Say("rmdir area/sub while full", rmdir(Path("area/sub")));
     Say("unlink sub/b.txt", unlink(Path("area/sub/b.txt")));
     Say("unlink sub/b.txt again", unlink(Path("area/sub/b.txt")));
