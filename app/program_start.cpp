@@ -27,6 +27,7 @@
 #include "reader/reader_loop.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
+#include "app/play_settings.h"
 #include "app/settings.h"
 #include "tools/state_json.h"
 #include "reader/auto_read.h"
@@ -61,79 +62,6 @@ static const char Usage[] =
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
     "  --help           show this\n"
     "  --version        show the version\n";
-
-struct Settings {
-    int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
-    std::string codePage, font, path, compilePath, events, statePath;
-    bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
-    bool noSettings = false;
-};
-
-// Options that only make sense together.
-static bool CheckCombination(const Settings& s, std::string* error)
-{
-    if ((s.hasEvents || s.hasState) && !s.headless) *error = "--events and --state need --headless";
-    else if (s.compile && (s.headless || !s.path.empty())) *error = "--compile takes its PATH alone";
-    else return true;
-    return false;
-}
-
-static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error)
-{
-    const std::vector<CommandOption> options = {
-        FlagOption("--help", &s->help),
-        FlagOption("-h", &s->help),
-        FlagOption("--version", &s->version),
-        FlagOption("--headless", &s->headless),
-        FlagOption("--no-settings", &s->noSettings),
-        ScreenOption("--screen", &s->screenWidth, &s->screenHeight),
-        DepthOption("--depth", &s->depth),
-        NumberOption("--scale", 1, 16, &s->scale),
-        TextOption("--codepage", &s->codePage),
-        TextOption("--font", &s->font),
-        AnyTextOption("--events", &s->events, &s->hasEvents),
-        TextOption("--state", &s->statePath, &s->hasState),
-        TextOption("--compile", &s->compilePath, &s->compile),
-    };
-    std::vector<std::string> path;
-    if (!ParseCommandLine(argc, argv, options, CommandLineRules{}, &path, error)) return false;
-    if (!path.empty()) s->path = path[0];
-    return CheckCombination(*s, error);
-}
-
-// Settings that reach the services; false with the reason when one is refused.
-static bool ApplySettings(const Settings& s, std::string* error)
-{
-    if (!s.codePage.empty() && !SetDeviceCodePage(s.codePage.c_str())) {
-        *error = "unknown code page \"" + s.codePage + "\"";
-        return false;
-    }
-    if (!s.font.empty()) {
-        if (!FileExists(s.font)) {
-            *error = "no font file \"" + s.font + "\"";
-            return false;
-        }
-        SetTextFontFile(s.font);
-    }
-    // A story path that names nothing is a mistyped value, not a folder without stories.
-    for (const std::string& path : {s.path, s.compilePath}) {
-        if (!path.empty() && !FileExists(path)) {
-            *error = "no such folder or file \"" + path + "\"";
-            return false;
-        }
-        if (!path.empty() && !IsFolder(path) && !IsRegularFile(path)) {
-            *error = "\"" + path + "\" is neither a folder nor a regular file";
-            return false;
-        }
-        if (!path.empty() && !IsFolder(path) && !IsScenarioFileName(path)) {
-            *error = "not a story: \"" + path + "\" (give a story's folder, or its .tvs or .tvc file)";
-            return false;
-        }
-    }
-    SetDeviceScreen(s.screenWidth, s.screenHeight, s.depth);
-    SetWindowScale(s.scale);
-    return true;
-}
 
 // tavolin --compile: no window; the messages go to standard error.
 static int CompileOnly(const std::string& path)

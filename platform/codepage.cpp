@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/platform_settings.h"
+#include "platform/text_data.h"
 
 bool SetDeviceCodePage(const char* name)
 {
+    if (TextDataInUse()) return SetDataCodePage(name);
     iconv_t cd = iconv_open("UTF-16LE", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     iconv_close(cd);
@@ -69,6 +71,7 @@ static std::string Convert(const char* to, const char* from, const char* input, 
 
 int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
 {
+    if (TextDataInUse()) return TextDataToUtf16(bytes, length, out, capacity);
     if (capacity <= 0) return 0;
     size_t n = 0;
     while (static_cast<int>(n) < length && bytes[n] != 0) ++n;
@@ -84,6 +87,7 @@ int DeviceToUtf16(const char* bytes, int length, char16_t* out, int capacity)
 
 int FirstInvalidDeviceByte(const char* bytes, int length)
 {
+    if (TextDataInUse()) return TextDataFirstInvalidByte(bytes, length);
     iconv_t cd = OpenConverter("UTF-16LE", DeviceCodePage());
     if (cd == reinterpret_cast<iconv_t>(-1) || length <= 0) return -1;
     char* in = const_cast<char*>(bytes);
@@ -137,6 +141,7 @@ std::u16string Utf8ToUtf16(const std::string& text)
 
 std::string Utf16ToDevice(const char16_t* text)
 {
+    if (TextDataInUse()) return TextDataFromUtf16(text);
     std::string bytes = Utf16Bytes(text);
     return Convert(DeviceCodePage(), "UTF-16LE", bytes.data(), bytes.size(), "?", 2);
 }

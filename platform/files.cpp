@@ -315,9 +315,21 @@ std::string MakePrivateTempFolder()
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavolin-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
+#ifdef __wasi__
+    // WASI has no mkdtemp: the same, by hand, in the page's own file system.
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string suffix = std::to_string(std::random_device{}() % 1000000);
+        std::string folder = pattern.substr(0, pattern.size() - 6) + suffix;
+        if (mkdir(folder.c_str(), 0700) == 0) return folder + "/";
+        if (errno != EEXIST) break;
+    }
+    SetLastOpenError(std::strerror(errno));
+    return "";
+#else
     if (!mkdtemp(name.data())) {
         SetLastOpenError(std::strerror(errno));
         return "";
     }
     return std::string(name.data()) + "/";
+#endif
 }

@@ -29,6 +29,8 @@ void FinishFrontEnd();
 
 const FrontEnd* HeadlessFrontEnd();
 const FrontEnd* SdlFrontEnd();
+// The browser's page (the WebAssembly build only).
+const FrontEnd* WebFrontEnd();
 // Starts SDL's video on the desktop's display, once; false, with the reason, when there is
 // no display to show a window on. The SDL window calls it itself if nobody did.
 bool StartSdlVideo(std::string* reason);

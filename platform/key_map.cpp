@@ -1,28 +1,27 @@
 // One table from desktop keys to the player's keys; a new binding is one more row.
 #include "platform/key_map.h"
 
-#include <SDL_keyboard.h>
-
+#include "platform/key_names.h"
 #include "platform/window.h"
 
 struct KeyBinding {
-    SDL_Keycode key;
+    int32_t key;
     KeyUse use;
 };
 
 static const KeyBinding keyBindings[] = {
-    {SDLK_UP, {KeyUseDevice, KeyUp}},
-    {SDLK_DOWN, {KeyUseDevice, KeyDown}},
-    {SDLK_LEFT, {KeyUseDevice, KeyLeft}},
-    {SDLK_RIGHT, {KeyUseDevice, KeyRight}},
-    {SDLK_SPACE, {KeyUseDevice, KeySpace}},
-    {SDLK_ESCAPE, {KeyUseDevice, KeyEscape}},
+    {SdlKeyUp, {KeyUseDevice, KeyUp}},
+    {SdlKeyDown, {KeyUseDevice, KeyDown}},
+    {SdlKeyLeft, {KeyUseDevice, KeyLeft}},
+    {SdlKeyRight, {KeyUseDevice, KeyRight}},
+    {SdlKeySpace, {KeyUseDevice, KeySpace}},
+    {SdlKeyEscape, {KeyUseDevice, KeyEscape}},
     // A desktop's Enter reads on; the handheld's action button has no key of its own.
-    {SDLK_RETURN, {KeyUseDevice, KeyReturn}},
-    {SDLK_KP_ENTER, {KeyUseDevice, KeyReturn}},
-    {SDLK_F11, {KeyUseFullScreen, 0}},
-    {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
-    {SDLK_a, {KeyUseDevice, KeyAutoRead}},
+    {SdlKeyReturn, {KeyUseDevice, KeyReturn}},
+    {SdlKeyKeypadEnter, {KeyUseDevice, KeyReturn}},
+    {SdlKeyF11, {KeyUseFullScreen, 0}},
+    {SdlKeyF12, {KeyUseDevice, KeyScreenshot}},
+    {SdlKeyA, {KeyUseDevice, KeyAutoRead}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)
@@ -30,14 +29,4 @@ KeyUse KeyUseFor(int32_t keyCode)
     for (const KeyBinding& binding : keyBindings)
         if (binding.key == keyCode) return binding.use;
     return {};
-}
-
-bool KeyCodeFromName(const std::string& name, int32_t* keyCode)
-{
-    // SDL's own look-up ignores case; only its own spelling names a key here, so that a
-    // test's key list reads the same as what SDL reports for the window.
-    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN || name != SDL_GetKeyName(key)) return false;
-    *keyCode = key;
-    return true;
 }

@@ -5,8 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include <linebreak.h>
-
+#include "platform/line_break.h"
 #include "platform/text_font.h"
 #include "platform/surface.h"
 
@@ -74,13 +73,9 @@ static TextLine CloseLine(const std::vector<char32_t>& text, const TextMetrics& 
 // than the line. Every line holds at least one character, so layout always advances.
 static std::vector<TextLine> LayOut(const std::vector<char32_t>& text, const TextMetrics& m, int width)
 {
-    if (!textService.lineBreakReady) {
-        init_linebreak();
-        textService.lineBreakReady = true;
-    }
     int n = static_cast<int>(text.size());
     std::vector<char> breaks(n);
-    if (n > 0) set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, breaks.data());
+    if (n > 0) TextLineBreaks(text.data(), n, breaks.data());
 
     std::vector<TextLine> lines;
     int start = 0;
@@ -100,7 +95,7 @@ static std::vector<TextLine> LayOut(const std::vector<char32_t>& text, const Tex
                 break;
             }
             x += w;
-            if (breaks[i] == LINEBREAK_ALLOWBREAK) lastBreak = i;
+            if (breaks[i] == BreakAllow) lastBreak = i;
         }
         if (i == n) {
             lines.push_back(CloseLine(text, m, start, n));

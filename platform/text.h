@@ -16,7 +16,7 @@ enum TextFlags {
 // Settings from the shell: the font file to use instead of the one fontconfig finds.
 void SetTextFontFile(const std::string& path);
 // Back to what a new process holds: no font file named, no fixed metrics, every face and
-// FreeType itself released (the next text loads them again).
+// FreeType itself released (the next text loads them again), no text data in use.
 void ResetTextService();
 
 // Lays out `text` (zero-terminated UTF-16; a line feed forces a break) in the rectangle

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include "platform/text.h"
+#include "platform/text_data.h"
 
 TextService textService;
 
@@ -38,6 +39,7 @@ void SetFontFilePath(const std::string& path)
 
 void ResetTextService()
 {
+    StopUsingTextData();
     ReleaseFaces();
     if (textService.library) FT_Done_FreeType(textService.library);
     textService = TextService{};
@@ -104,6 +106,16 @@ static void ReportFailure(const char* what)
 
 bool TextFontReady(int height, int* baseline)
 {
+    return TextDataInUse() ? TextDataFontReady(height, baseline) : FreeTypeFontReady(height, baseline);
+}
+
+const TextGlyph& TextFontGlyph(int height, char32_t c)
+{
+    return TextDataInUse() ? TextDataGlyph(height, c) : FreeTypeGlyph(height, c);
+}
+
+bool FreeTypeFontReady(int height, int* baseline)
+{
     auto it = textService.faces.find(height);
     if (it != textService.faces.end()) {
         *baseline = it->second.baseline;
@@ -156,10 +168,11 @@ static void CopyInk(const FT_Bitmap& bitmap, TextGlyph* glyph)
     }
 }
 
-static void RenderGlyph(FT_Face face, char32_t c, TextGlyph* glyph)
+// A glyph by its index in the face (FT_Load_Char's own way from a character).
+static void RenderGlyph(FT_Face face, unsigned index, TextGlyph* glyph)
 {
     *glyph = TextGlyph{0, 0, 0, 0, 0, {}};
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return;
     glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -168,12 +181,19 @@ static void RenderGlyph(FT_Face face, char32_t c, TextGlyph* glyph)
     CopyInk(slot->bitmap, glyph);
 }
 
-const TextGlyph& TextFontGlyph(int height, char32_t c)
+const TextGlyph& FreeTypeGlyph(int height, char32_t c)
 {
     LoadedFace& loaded = textService.faces.at(height);
     auto it = loaded.glyphs.find(c);
     if (it != loaded.glyphs.end()) return it->second;
     TextGlyph& glyph = loaded.glyphs[c];
-    RenderGlyph(loaded.face, c, &glyph);
+    RenderGlyph(loaded.face, FT_Get_Char_Index(loaded.face, c), &glyph);
+    return glyph;
+}
+
+TextGlyph FreeTypeMissingGlyph(int height)
+{
+    TextGlyph glyph;
+    RenderGlyph(textService.faces.at(height).face, 0, &glyph);
     return glyph;
 }

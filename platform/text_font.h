@@ -56,3 +56,13 @@ bool TextFontReady(int height, int* baseline);
 
 // The glyph of a character in the face of `height` (TextFontReady must have said true).
 const TextGlyph& TextFontGlyph(int height, char32_t c);
+
+// The same from the desktop's font whatever the text service uses (text data included);
+// the missing glyph is the face's glyph 0, which FreeType draws for a character it lacks.
+bool FreeTypeFontReady(int height, int* baseline);
+const TextGlyph& FreeTypeGlyph(int height, char32_t c);
+TextGlyph FreeTypeMissingGlyph(int height);
+
+// The line-break opportunities of a text (platform/line_break.h's values): from
+// libunibreak on the desktop, from the text data's classes where it is in use.
+void TextLineBreaks(const char32_t* text, int n, char* breaks);

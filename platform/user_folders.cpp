@@ -54,9 +54,15 @@ std::string UserPicturesFolder()
 
 std::string FullPath(const std::string& path)
 {
+#ifdef __wasi__
+    // The page's file system has no links and the core names its files from the root.
+    struct stat st;
+    return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 ? path : "";
+#else
     char* full = realpath(path.c_str(), nullptr);
     if (!full) return "";
     std::string result = full;
     std::free(full);
     return result;
+#endif
 }

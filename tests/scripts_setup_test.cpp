@@ -17,9 +17,11 @@ std::set<std::string> Packages(const TempFolder& folder, const std::string& opti
     return names;
 }
 
+// The build makes the web player's core too (tavolin publish carries it): its toolchain is the build's.
 const char* const BuildAndPlay[] = {"cmake", "ninja-build", "libsdl2-dev", "libfreetype-dev", "libpng-dev",
-                                    "libunibreak-dev", "fonts-ipafont-gothic"};
-const char* const TestOnly[] = {"libgtest-dev", "libbenchmark-dev", "libstb-dev", "clang", "chromium", "xvfb",
+                                    "libunibreak-dev", "fonts-ipafont-gothic", "clang", "lld", "wasi-libc",
+                                    "libc++-14-dev-wasm32", "libc++abi-14-dev-wasm32", "libclang-rt-14-dev-wasm32"};
+const char* const TestOnly[] = {"libgtest-dev", "libbenchmark-dev", "libstb-dev", "nodejs", "chromium", "xvfb",
                                 "openbox", "imagemagick", "xdotool", "lintian"};
 
 TEST(ScriptsSetup, PlayingInstallsNoTestPackagesAndTestingAddsThem)
