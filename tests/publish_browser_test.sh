@@ -5,13 +5,18 @@
 # as screenshots); generated stories on colour, grey and turned screens, the frame after
 # every stop of a route; a save made in the page loading natively with the same frame, and
 # the reverse. No page may log a console error.
-# Usage: tests/publish_browser_test.sh TAVOLIN GENERATE_STORIES [STORIES]
+# The generated stories show message boxes (refused pictures, the turned screen's warning):
+# the page shows them in the window, as the desktop's window does, where `tavolin
+# --headless` prints them, so their native frames come from the headless player with its
+# boxes in the window (tests/headless_in_window).
+# Usage: tests/publish_browser_test.sh TAVOLIN GENERATE_STORIES HEADLESS_IN_WINDOW [STORIES]
 # Exits 77 (skipped, for ctest) when chromium is missing, unless TAVOLIN_REQUIRE_BROWSER=1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "$1")
 generate=$(realpath "$2")
-stories=${3:-50}
+in_window=$(realpath "$3")
+stories=${4:-50}
 if ! command -v chromium >/dev/null; then
   echo "chromium is not installed (scripts/setup installs it)"
   [ "${TAVOLIN_REQUIRE_BROWSER:-0}" = 1 ] && exit 1
@@ -56,13 +61,14 @@ native_hash() {
 }
 
 # Plays the entries natively with a shot after each; prints one hash per shot written.
+# PLAYER is "$binary --headless" or "$in_window".
 native_frames() {
-  local story=$1 options=$2 shots=$3 events="" i=0
-  shift 3
+  local player=$1 story=$2 options=$3 shots=$4 events="" i=0
+  shift 4
   for entry in "$@"; do i=$((i + 1)); events+="${events:+,}$entry,shot:$shots/$i.png"; done
   mkdir -p "$shots"
   # shellcheck disable=SC2086
-  "$binary" --headless $options --events "$events" "$story" >/dev/null 2>"$shots.err" || true
+  $player $options --events "$events" "$story" >/dev/null 2>"$shots.err" || true
   for ((k = 1; k <= i; k++)); do [ -f "$shots/$k.png" ] && native_hash "$shots/$k.png"; done
 }
 
@@ -91,8 +97,9 @@ if ! page=$("$binary" publish "$demo" --out "$work" 2>"$work/publish.err"); then
 fi
 url="file://$page"
 
-native_frames "$demo/demo.tvs" "" "$work/demo-shots" "${route[@]}" >"$work/demo-native.txt"
+native_frames "$binary --headless" "$demo/demo.tvs" "" "$work/demo-shots" "${route[@]}" >"$work/demo-native.txt"
 rm -f "$demo/demo.sav"
+[ "$(wc -l <"$work/demo-native.txt")" -eq ${#route[@]} ] || fail "the native player did not play the whole route"
 dump "demo, every prefix" "$url?events=$(join "${route[@]}")&bare&frames" "$work/demo-frames"
 compare_frames "demo" "$work/demo-frames" "$work/demo-native.txt"
 
@@ -110,20 +117,20 @@ done
 # --- Saves between the page and the desktop --------------------------------------------
 # Each save is loaded at the story's start on the other side, and on its own side too: the
 # two frames after the load must be one.
-upto_save=(down down down down down down down save down down)
+upto_save=(down down down down save down) # page ends, where Save and Load are allowed (not the menu)
 # A save made in the page: the bytes "Save to file" downloads (the save file the page keeps).
 dump "demo, saved" "$url?events=$(join "${upto_save[@]}" load)&bare&frames&dumpsave" "$work/page-save"
-attribute "$work/page-save" save | base64 -d >"$demo/demo.sav"
+attribute "$work/page-save" save | base64 -d >"$demo/demo.sav" || true
 [ -s "$demo/demo.sav" ] || fail "the page wrote no save"
 read -r -a saved_frames <<<"$(attribute "$work/page-save" frames)"
-native_frames "$demo/demo.tvs" "" "$work/native-loaded" load >"$work/native-loaded.txt"
+native_frames "$binary --headless" "$demo/demo.tvs" "" "$work/native-loaded" load >"$work/native-loaded.txt"
 [ "${saved_frames[-1]:-}" = "$(tail -1 "$work/native-loaded.txt")" ] ||
   fail "the page's save does not load natively to the frame the page loads it to"
 # A save made natively, given to the page as "Load from file" gives it.
 rm -f "$demo/demo.sav"
-native_frames "$demo/demo.tvs" "" "$work/native-saved" "${upto_save[@]}" load >"$work/native-saved.txt"
+native_frames "$binary --headless" "$demo/demo.tvs" "" "$work/native-saved" "${upto_save[@]}" load >"$work/native-saved.txt"
 [ -s "$demo/demo.sav" ] || fail "the native player wrote no save"
-encoded=$(base64 -w0 "$demo/demo.sav" | sed 's/+/%2B/g; s/\//%2F/g; s/=/%3D/g')
+encoded=$(base64 -w0 "$demo/demo.sav" 2>/dev/null | sed 's/+/%2B/g; s/\//%2F/g; s/=/%3D/g')
 dump "demo, loaded" "$url?load=$encoded&events=&bare&frames" "$work/page-load"
 [ "$(attribute "$work/page-load" frames)" = "$(tail -1 "$work/native-saved.txt")" ] ||
   fail "a native save does not load in the page to the frame the native player loads it to"
@@ -138,7 +145,7 @@ for folder in "$work"/generated/story-*; do
   if ! page=$("$binary" publish "$folder" --out "$folder" $options 2>"$folder/publish.err"); then
     fail "publish of $(basename "$folder")"; cat "$folder/publish.err"; continue
   fi
-  native_frames "$folder/story.tvs" "$options" "$folder/shots" "${story_route[@]}" >"$folder/native.txt"
+  native_frames "$in_window" "$folder/story.tvs" "$options" "$folder/shots" "${story_route[@]}" >"$folder/native.txt"
   rm -f "$folder/story.sav"
   dump "$(basename "$folder") ($screen, depth $depth)" "file://$page?events=$(join "${story_route[@]}")&bare&frames" \
     "$folder/page"
