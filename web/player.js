@@ -18,6 +18,8 @@ const page = {
   scripted: false, // ?events: the events' own timer entries alone tick, as headless
   pressedPad: new Map(), // key name -> held on some pad
   screenshots: 0,
+  image: null,   // the frame's ImageData, kept from one frame to the next
+  pixels: null,  // its bytes as one word a pixel
 };
 
 // The desktop's key table, by the browser's key names: the SDL name each is sent as.
@@ -65,17 +67,18 @@ function Finished(code) {
 
 function Present(rgbPtr, width, height) {
   const canvas = page.canvas;
-  if (canvas.width !== width || canvas.height !== height) {
+  if (canvas.width !== width || canvas.height !== height || !page.image) {
     canvas.width = width;
     canvas.height = height;
+    page.image = new ImageData(width, height);
+    page.pixels = new Uint32Array(page.image.data.buffer);
     Fit();
   }
-  const rgb = new Uint8Array(page.core.memory.buffer, rgbPtr, width * height * 3);
-  const image = new ImageData(width, height), rgba = image.data;
-  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-    rgba[j] = rgb[i]; rgba[j + 1] = rgb[i + 1]; rgba[j + 2] = rgb[i + 2]; rgba[j + 3] = 255;
-  }
-  canvas.getContext("2d", { willReadFrequently: true }).putImageData(image, 0, 0);
+  // RGB rows into the canvas's RGBA, a pixel a word (little-endian: red in the low byte).
+  const rgb = new Uint8Array(page.core.memory.buffer, rgbPtr, width * height * 3), pixels = page.pixels;
+  for (let i = 0, j = 0; j < pixels.length; i += 3, j++)
+    pixels[j] = 0xFF000000 | (rgb[i + 2] << 16) | (rgb[i + 1] << 8) | rgb[i];
+  canvas.getContext("2d", { willReadFrequently: true }).putImageData(page.image, 0, 0);
   if (!document.body.dataset.firstFrameMs) document.body.dataset.firstFrameMs = performance.now().toFixed(1);
 }
 
