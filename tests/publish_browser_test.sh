@@ -47,7 +47,9 @@ dump() {
   chromium "${flags[@]}" --user-data-dir="$out-profile" --enable-logging=stderr --v=0 --dump-dom "$url" \
     >"$out.html" 2>"$out.console" || true
   grep -q 'data-done="1"' "$out.html" || fail "$what: the page never marked itself done"
-  if grep -E 'ERROR:CONSOLE|:CONSOLE\(.*\] "(Uncaught|Error)' "$out.console"; then fail "$what: console errors above"; fi
+  # The page counts its errors; the log holds every console line alike, and the browser's own.
+  grep -q 'data-console-errors="0"' "$out.html" || fail "$what: console errors: $(grep -o 'data-console-errors="[^"]*"' "$out.html")"
+  if grep -E ':CONSOLE.*"(Uncaught|Refused|.*Content Security Policy)' "$out.console"; then fail "$what: console errors above"; fi
 }
 
 # An attribute of <body> in a dumped page.

@@ -33,7 +33,9 @@ dump() {
   chromium "${flags[@]}" "$@" --user-data-dir="$profile" --enable-logging=stderr --v=0 --dump-dom "$url" \
     >"$out.html" 2>"$out.console" || true
   grep -q 'data-done="1"' "$out.html" || fail "$what: the page never marked itself done"
-  if grep -E 'ERROR:CONSOLE|:CONSOLE\(.*\] "(Uncaught|Error)' "$out.console"; then fail "$what: console errors above"; fi
+  # The page counts its errors; the log holds every console line alike, and the browser's own.
+  grep -q 'data-console-errors="0"' "$out.html" || fail "$what: console errors: $(grep -o 'data-console-errors="[^"]*"' "$out.html")"
+  if grep -E ':CONSOLE.*"(Uncaught|Refused|.*Content Security Policy)' "$out.console"; then fail "$what: console errors above"; fi
 }
 expect() { [ "$2" = "$3" ] || fail "$1: \"$2\", expected \"$3\""; }
 
@@ -75,6 +77,14 @@ grep -q 'id="frame"[^>]*style="width: 1000px; height: 750px;"' "$work/enlarged.h
 for button in "Save to file" "Load from file" "Full screen" "Screenshot"; do
   grep -q ">$button</button>" "$work/enlarged.html" || fail "no \"$button\" button"
 done
+
+# A page whose core cannot start says so as a console error, which the count above sees.
+mkdir "$work/broken"
+printf 'not a core' >"$work/junk.wasm"
+broken=$("$publish" "$work/junk.wasm" "$work/demo" --out "$work/broken")
+chromium "${flags[@]}" --user-data-dir="$work/profile-broken" --dump-dom "file://$broken" >"$work/broken.html" 2>/dev/null || true
+grep -q 'data-done="1"' "$work/broken.html" || fail "a page with a broken core never marked itself done"
+grep -q 'data-console-errors="[1-9]' "$work/broken.html" || fail "a page with a broken core counted no console error"
 
 [ $status -eq 0 ] && echo "the published page shows, keeps and loads as it should (with a stand-in core)"
 exit $status

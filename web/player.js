@@ -2,6 +2,17 @@
 // gamepad handed to it, its timers, and the save kept in the browser's local storage.
 "use strict";
 
+// Every error the page meets, counted for the tests in data-console-errors (the browser's
+// log does not tell a console error from a console message).
+const pageErrors = [];
+(function WatchErrors() {
+  const consoleError = console.error.bind(console);
+  console.error = (...parts) => { pageErrors.push(parts.join(" ")); consoleError(...parts); };
+  window.addEventListener("error", (e) => pageErrors.push(String(e.message)));
+  window.addEventListener("unhandledrejection", (e) => pageErrors.push(String(e.reason)));
+  document.addEventListener("securitypolicyviolation", (e) => pageErrors.push("refused " + e.blockedURI));
+})();
+
 const page = {
   data: JSON.parse(document.getElementById("tavolin-data").textContent),
   core: null,     // the instance's exports
@@ -122,7 +133,7 @@ function FileWritten(path, bytes) {
   if (path === page.savePath || (path.startsWith("/story/") && path.endsWith(".sav"))) Remember(bytes);
 }
 
-async function StartCore() {
+function StartCore() {
   const data = page.data;
   page.fingerprint = data.fingerprint;
   page.savePath = data.savePath;
@@ -145,7 +156,9 @@ async function StartCore() {
       ended: () => { page.ended = true; },
     },
   };
-  const { instance } = await WebAssembly.instantiate(Bytes(data.wasm), imports);
+  // Compiled and started at once, while the page is read: the page is whole when it has
+  // loaded, and a script or a test that waits for the load sees it done.
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(Bytes(data.wasm)), imports);
   page.core = instance.exports;
   page.wasi.start(instance);
   if (page.core._initialize) page.core._initialize();
@@ -317,16 +330,49 @@ function Listen() {
   requestAnimationFrame(PollPads);
 }
 
+// SHA-256 of the bytes, as hex.
+function Sha256(bytes) {
+  const k = new Uint32Array(64), h = new Uint32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
+  for (let i = 0, n = 2; i < 64; n++) {
+    let prime = true;
+    for (let d = 2; d * d <= n; d++) if (n % d === 0) { prime = false; break; }
+    if (prime) k[i++] = (Math.cbrt(n) % 1) * 0x100000000;
+  }
+  const length = bytes.length, padded = new Uint8Array(((length + 8) >> 6) + 1 << 6);
+  padded.set(bytes);
+  padded[length] = 0x80;
+  const view = new DataView(padded.buffer), w = new Uint32Array(64);
+  view.setUint32(padded.length - 8, Math.floor(length / 0x20000000));
+  view.setUint32(padded.length - 4, length << 3);
+  const rotr = (x, n) => (x >>> n) | (x << (32 - n));
+  for (let at = 0; at < padded.length; at += 64) {
+    for (let i = 0; i < 16; i++) w[i] = view.getUint32(at + 4 * i);
+    for (let i = 16; i < 64; i++) {
+      const s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >>> 3);
+      const s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >>> 10);
+      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    let [a, b, c, d, e, f, g, hh] = h;
+    for (let i = 0; i < 64; i++) {
+      const t1 = (hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i]) >>> 0;
+      const t2 = ((rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c))) >>> 0;
+      hh = g; g = f; f = e; e = (d + t1) >>> 0; d = c; c = b; b = a; a = (t1 + t2) >>> 0;
+    }
+    [a, b, c, d, e, f, g, hh].forEach((x, i) => { h[i] += x; });
+  }
+  return [...h].map((x) => x.toString(16).padStart(8, "0")).join("");
+}
+
 // The frame on the canvas as RGB rows, hashed: what the tests compare with the native frame.
-async function FrameHash() {
+function FrameHash() {
   const canvas = page.canvas;
   const rgba = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height).data;
   const rgb = new Uint8Array(canvas.width * canvas.height * 3);
   for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
     rgb[i] = rgba[j]; rgb[i + 1] = rgba[j + 1]; rgb[i + 2] = rgba[j + 2];
   }
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
-  return canvas.width + "x" + canvas.height + ":" + [...digest].map((b) => b.toString(16).padStart(2, "0")).join("");
+  return canvas.width + "x" + canvas.height + ":" + Sha256(rgb);
 }
 
 // The figures' hook: each entry played alone, the calls' time in data-step-ms per entry.
@@ -345,11 +391,11 @@ function TimeEvents(events) {
 // "Load from file" does; &frames plays the events one by one and records the frame after
 // each in data-frames; &dumpsave puts the save file's bytes (what "Save to file" downloads)
 // in data-save; &time times the events (TimeEvents).
-async function PlayQuery(query) {
+function PlayQuery(query) {
   const hashes = [], frames = query.has("frames");
   if (query.has("load")) {
     LoadSaveBytes(Bytes(query.get("load")));
-    if (frames) hashes.push(await FrameHash());
+    if (frames) hashes.push(FrameHash());
   }
   const events = query.get("events") || "";
   if (query.has("time")) return TimeEvents(events);
@@ -359,19 +405,19 @@ async function PlayQuery(query) {
   }
   for (const entry of events.split(",").filter((e) => e)) {
     PlayEvents(entry);
-    hashes.push(await FrameHash());
+    hashes.push(FrameHash());
   }
   document.body.dataset.frames = hashes.join(" ");
 }
 
-async function Main() {
+function Main() {
   const query = new URLSearchParams(location.search);
   page.bare = query.has("bare");
   page.scripted = query.has("events");
   if (page.bare) document.body.classList.add("bare");
   Fit();
   try {
-    if (await StartCore() === 0) await PlayQuery(query);
+    if (StartCore() === 0) PlayQuery(query);
     if (query.has("dumpsave")) {
       const bytes = page.wasi.readFile(page.savePath);
       document.body.dataset.save = bytes ? Base64(bytes) : "";
@@ -379,6 +425,7 @@ async function Main() {
   } catch (e) {
     if (!(e instanceof WasiExit)) { console.error("the player could not start: " + e); throw e; }
   } finally {
+    document.body.dataset.consoleErrors = String(pageErrors.length);
     document.body.dataset.done = "1";
   }
   Listen();
