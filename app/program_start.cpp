@@ -35,6 +35,7 @@
 #include "reader/auto_read.h"
 #include "tools/tool_check.h"
 #include "tools/tool_extract.h"
+#include "tools/publish.h"
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
@@ -44,6 +45,7 @@ static const char Usage[] =
     "       tavolin check [--json] PATH  (see tavolin check --help)\n"
     "       tavolin explore PATH --out DIR   (see tavolin explore --help)\n"
     "       tavolin extract [--force] FILE.tvc [DIR]   (see tavolin extract --help)\n"
+    "       tavolin publish PATH [--out DIR]   (see tavolin publish --help)\n"
     "\n"
     "PATH is the folder of a story, or a scenario file (.tvs, .tvc) in it.\n"
     "  --screen WxH     the device screen in pixels (default 240x320)\n"
@@ -160,6 +162,7 @@ int ProgramMain(int argc, char** argv)
     // The tools are subcommands with options of their own.
     if (argc > 1 && std::strcmp(argv[1], "explore") == 0) return ExploreMain(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return ExtractTool(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "publish") == 0) return PublishTool(argc - 1, argv + 1);
     Settings s;
     std::string error;
     RememberedSettings remembered;
