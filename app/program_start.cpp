@@ -69,6 +69,7 @@ static const char Usage[] =
 struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
+    std::string givenPath; // PATH as the command line gave it, before a remembered story fills in
     bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
     bool noSettings = false, restart = false, resume = false;
 };
@@ -103,7 +104,7 @@ static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error
     };
     std::vector<std::string> path;
     if (!ParseCommandLine(argc, argv, options, CommandLineRules{}, &path, error)) return false;
-    if (!path.empty()) s->path = path[0];
+    if (!path.empty()) s->path = s->givenPath = path[0];
     return CheckCombination(*s, error);
 }
 
@@ -284,7 +285,9 @@ int ProgramMain(int argc, char** argv)
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);
-        if (SignalRunningInstance()) return 0;
+        // A story given goes to the running player, which opens it in place of its own.
+        std::string handed = s.givenPath.empty() ? "" : FullPath(s.givenPath);
+        if (SignalRunningInstance(handed)) return 0;
         ListenForOtherInstances();
     }
     int code = Play(s);
