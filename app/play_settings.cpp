@@ -40,7 +40,7 @@ bool ParseSettings(int argc, char** argv, Settings* s, std::string* error)
     };
     std::vector<std::string> path;
     if (!ParseCommandLine(argc, argv, options, CommandLineRules{}, &path, error)) return false;
-    if (!path.empty()) s->path = path[0];
+    if (!path.empty()) s->path = s->givenPath = path[0];
     return CheckCombination(*s, error);
 }
 

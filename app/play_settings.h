@@ -7,6 +7,7 @@
 struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
+    std::string givenPath; // PATH as the command line gave it, before a remembered story fills in
     bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
     bool noSettings = false, restart = false, resume = false;
 };

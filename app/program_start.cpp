@@ -213,7 +213,9 @@ int ProgramMain(int argc, char** argv)
         std::vector<uint8_t> icon;
         LoadAppIcon(32, &icon);
         SetWindowIcon(icon, 32);
-        if (SignalRunningInstance()) return 0;
+        // A story given goes to the running player, which opens it in place of its own.
+        std::string handed = s.givenPath.empty() ? "" : FullPath(s.givenPath);
+        if (SignalRunningInstance(handed)) return 0;
         ListenForOtherInstances();
     }
     int code = Play(s);

@@ -19,6 +19,7 @@ enum InputKind {
     InputBase,     // headless: write baseBmp as PNG to `file`
     InputClose,    // the window's close button
     InputRedraw,   // the front end needs the frame again (exposed, resized, full screen)
+    InputOpenStory, // another player handed over the story at `file` (an absolute path) to open
 };
 
 struct InputEvent {

@@ -344,7 +344,7 @@ static bool Translate(const SDL_Event& sdl, InputEvent* event)
     if (sdl.type == sw.raiseEventType) {
         SDL_RestoreWindow(sw.window);
         SDL_RaiseWindow(sw.window);
-        event->kind = InputRedraw;
+        event->kind = TakeHandedStory(&event->file) ? InputOpenStory : InputRedraw;
         return true;
     }
     return false;

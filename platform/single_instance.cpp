@@ -1,9 +1,13 @@
 // A unix socket named after the user marks the running windowed player. A later player
-// connects, says "raise", waits for the answer and leaves; a socket left behind by a
-// player that died refuses the connection and is replaced.
+// connects, says "raise" or hands over a story, waits for the answer and leaves; a socket
+// left behind by a player that died refuses the connection and is replaced. The socket's
+// folder is the user's own, and the listener checks the peer's user all the same: a
+// handed path is opened as a story, so only the user may hand one over.
 #include "platform/single_instance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -20,6 +24,73 @@ void ResetInstanceListener()
 {
     StopListeningForOtherInstances();
     instanceListener.raiseHandler = nullptr;
+    std::lock_guard<std::mutex> hold(instanceListener.handedLock);
+    instanceListener.handedStory.clear();
+}
+
+std::string InstanceRequestBytes(const std::string& story)
+{
+    if (story.empty()) return "raise\n";
+    return "open " + std::to_string(story.size()) + "\n" + story;
+}
+
+static int Malformed(std::string* why, const char* reason)
+{
+    *why = reason;
+    return RequestMalformed;
+}
+
+// "open N\n": N in decimal, without sign or leading zero; false while the line is incomplete.
+static int ReadOpenHead(const std::string& bytes, size_t* length, size_t* body, std::string* why)
+{
+    size_t end = bytes.find('\n', 5);
+    size_t digits = (end == std::string::npos ? bytes.size() : end) - 5;
+    if (digits > 4) return Malformed(why, "the path is too long");
+    if (end == std::string::npos) return RequestWaiting;
+    if (digits == 0 || bytes[5] == '0') return Malformed(why, "no length of the path");
+    *length = 0;
+    for (size_t i = 5; i < end; i++) {
+        if (bytes[i] < '0' || bytes[i] > '9') return Malformed(why, "no length of the path");
+        *length = *length * 10 + static_cast<size_t>(bytes[i] - '0');
+    }
+    if (*length > MaxHandedPathBytes) return Malformed(why, "the path is too long");
+    *body = end + 1;
+    return RequestComplete;
+}
+
+int ReadInstanceRequest(const std::string& bytes, std::string* story, std::string* why)
+{
+    static const std::string raise = "raise\n", open = "open ";
+    for (const std::string* word : {&raise, &open}) {
+        size_t n = std::min(bytes.size(), word->size());
+        if (bytes.compare(0, n, *word, 0, n) != 0) continue;
+        if (n < word->size()) return RequestWaiting;
+        if (word == &raise) {
+            if (bytes.size() > raise.size()) return Malformed(why, "bytes after the request");
+            story->clear();
+            return RequestComplete;
+        }
+        size_t length = 0, body = 0;
+        int head = ReadOpenHead(bytes, &length, &body, why);
+        if (head != RequestComplete) return head;
+        if (bytes.size() < body + length) return RequestWaiting;
+        if (bytes.size() > body + length) return Malformed(why, "bytes after the path");
+        std::string path = bytes.substr(body);
+        if (path[0] != '/') return Malformed(why, "the path is not absolute");
+        if (path.find('\0') != std::string::npos) return Malformed(why, "a NUL in the path");
+        *story = path;
+        return RequestComplete;
+    }
+    return Malformed(why, "an unknown request");
+}
+
+bool TakeHandedStory(std::string* story)
+{
+    std::lock_guard<std::mutex> hold(instanceListener.handedLock);
+    if (instanceListener.handedStory.empty()) return false;
+    *story = std::move(instanceListener.handedStory);
+    instanceListener.handedStory.clear();
+    return true;
 }
 
 static std::string UserName()
@@ -64,14 +135,26 @@ static int ConnectTo(const std::string& path)
     return fd;
 }
 
-bool SignalRunningInstance()
+static bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SignalRunningInstance(const std::string& story)
 {
     int fd = ConnectTo(InstanceSocketPath());
     if (fd < 0) return false;
     timeval wait = {2, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    const char request[] = "raise\n";
-    bool sent = write(fd, request, sizeof request - 1) == static_cast<ssize_t>(sizeof request - 1);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    bool sent = WriteAll(fd, InstanceRequestBytes(story));
     char answer[8];
     if (sent) {
         ssize_t ignored = read(fd, answer, sizeof answer); // wait until it has been raised
@@ -79,6 +162,51 @@ bool SignalRunningInstance()
     }
     close(fd);
     return true; // whoever accepts the connection is a running player, answer or not
+}
+
+static bool PeerIsThisUser(int client)
+{
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+}
+
+// The client's whole request, read as it comes (each read waits two seconds at most);
+// false, with the reason, when it is malformed, too long, or never completes.
+static bool ReceiveRequest(int client, std::string* story, std::string* why)
+{
+    std::string bytes;
+    char buffer[1024];
+    while (true) {
+        ssize_t got = read(client, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            *why = bytes.empty() ? "no request" : "an unfinished request";
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+        int reading = ReadInstanceRequest(bytes, story, why);
+        if (reading != RequestWaiting) return reading == RequestComplete;
+    }
+}
+
+static void Answer(int client)
+{
+    std::string story, why;
+    if (!PeerIsThisUser(client)) {
+        std::fprintf(stderr, "tavolin: a request from another user was dropped\n");
+        return;
+    }
+    if (!ReceiveRequest(client, &story, &why)) {
+        std::fprintf(stderr, "tavolin: a request from another player was dropped: %s\n", why.c_str());
+        return;
+    }
+    if (!story.empty()) {
+        std::lock_guard<std::mutex> hold(instanceListener.handedLock);
+        instanceListener.handedStory = story;
+    }
+    if (RaiseRequestHandler handler = instanceListener.raiseHandler.load()) handler();
+    WriteAll(client, "ok\n");
 }
 
 static void Serve(int fd)
@@ -91,13 +219,8 @@ static void Serve(int fd)
         }
         timeval wait = {2, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        char request[16] = {};
-        ssize_t got = read(client, request, sizeof request - 1);
-        if (got > 0 && std::strncmp(request, "raise", 5) == 0) {
-            if (RaiseRequestHandler handler = instanceListener.raiseHandler.load()) handler();
-            ssize_t ignored = write(client, "ok\n", 3);
-            (void)ignored;
-        }
+        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        Answer(client);
         close(client);
     }
 }

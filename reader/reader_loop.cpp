@@ -9,6 +9,7 @@
 #include "reader/input.h"
 #include "reader/message_dialog.h"
 #include "reader/reader_state.h"
+#include "reader/story_handoff.h"
 #include "reader/story_start.h"
 #include "reader/ui_paint.h"
 #include "reader/window_frame.h"
@@ -51,8 +52,14 @@ static void ToDialog(const InputEvent& event)
 
 void ReaderEvent(const InputEvent& event)
 {
+    // A story handed over waits for an open dialog rather than going to it.
+    if (event.kind == InputOpenStory) {
+        ReaderStoryHandedOver(event.file);
+        return;
+    }
     if (DialogTakesEvent(event.kind)) {
         ToDialog(event);
+        OpenWaitingHandedStory();
         return;
     }
     switch (event.kind) {

@@ -62,6 +62,13 @@ struct SkipRecord {
     std::vector<int> pagesRead;         // script positions where the pages shown begin, ascending
 };
 
+// A story another player handed over: it waits while a dialog is open, so that nothing the
+// reader was asked is answered for them.
+struct HandOffRecord {
+    std::string waiting;                // the story handed over, not yet opened; empty: none
+    std::string fallback;               // the story it replaced, opened again should it fail to start
+};
+
 struct ReaderRecord {
     CommandBarRecord bar;
     OpenDialogRecord dialog;
@@ -74,6 +81,7 @@ struct ReaderRecord {
     std::string title = "Tavolin";
     ResumeRecord resume;
     SkipRecord skip;
+    HandOffRecord handOff;
 };
 
 extern ReaderRecord reader;

@@ -3,6 +3,7 @@
 #include "reader/story_start.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/window.h"
@@ -18,9 +19,16 @@
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
-// The window goes away during the start; the program then ends with `code`.
+// The window goes away during the start; the program then ends with `code`. A story
+// handed over that will not start gives way to the one it replaced instead.
 static void CloseDuringStart(int code)
 {
+    std::string fallback = std::move(reader.handOff.fallback);
+    reader.handOff.fallback.clear();
+    if (!fallback.empty() && !QuitRequested(nullptr)) {
+        StartStoryInstead(fallback, "");
+        return;
+    }
     ReaderClose();
     // Closing asks for 0; a failed start must not end as a success.
     if (code != 0) RequestQuit(code);
@@ -63,6 +71,7 @@ static void OpenChosenStory(bool found)
         CloseDuringStart(1);
         return;
     }
+    reader.handOff.fallback.clear();
     BringWindowToFront();
     LoadPagesRead();
     // A story closed before continues where it was; otherwise its first page comes.
@@ -94,4 +103,27 @@ void StartStory()
     ShowProblems(problems);
     if (found == FoundSeveral) OpenChooserDialog(reader.storyChoices, ChooserEnded);
     else OpenChosenStory(found == 1);
+}
+
+// Nothing of the open story is left: its timers, its state, its pages read, its place.
+static void DropStory()
+{
+    std::vector<TimerRecord> timers = windowServices.timers;
+    for (const TimerRecord& timer : timers)
+        if (timer.running) StopTimer(timer.id);
+    int instance = es.instance;
+    InitEngineState();
+    es.instance = instance;
+    reader.resume.restart = false;
+    reader.resume.place.clear();
+    reader.skip = SkipRecord{};
+    reader.storyChoices.clear();
+}
+
+void StartStoryInstead(const std::string& path, const std::string& fallback)
+{
+    DropStory();
+    reader.handOff.fallback = fallback;
+    SetScenarioArgument(path);
+    StartStory();
 }
