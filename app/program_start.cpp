@@ -25,6 +25,7 @@
 #include "reader/input.h"
 #include "reader/problem_report.h"
 #include "reader/reader_loop.h"
+#include "reader/resume_point.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/settings.h"
@@ -35,7 +36,8 @@
 
 static const char Usage[] =
     "usage: tavolin [--screen WxH] [--depth N] [--scale N] [--codepage NAME] [--font FILE]\n"
-    "               [--no-settings] [--headless --events LIST [--state FILE]] [PATH]\n"
+    "               [--no-settings] [--restart] [--headless --events LIST [--state FILE] [--resume]]\n"
+    "               [PATH]\n"
     "       tavolin --compile PATH\n"
     "       tavolin check [--json] PATH  (see tavolin check --help)\n"
     "       tavolin explore PATH --out DIR   (see tavolin explore --help)\n"
@@ -49,6 +51,7 @@ static const char Usage[] =
     "  --codepage NAME  the code page of the story's text, an iconv name (default CP932)\n"
     "  --font FILE      the font file for the story's text\n"
     "  --no-settings    neither read nor write the remembered settings\n"
+    "  --restart        start the story at its beginning, not where it was closed\n"
     "  --headless       no window: play the events of --events, then end\n"
     "  --events LIST    comma-separated: down up left right space action escape,\n"
     "                   key:NAME (a desktop key as SDL names it: key:Return, key:F11,\n"
@@ -56,6 +59,8 @@ static const char Usage[] =
     "                   save load about end\n"
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
+    "  --resume         headless too: continue where the story was closed, and keep the\n"
+    "                   place when it ends\n"
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
     "  --help           show this\n"
     "  --version        show the version\n";
@@ -64,7 +69,7 @@ struct Settings {
     int screenWidth = 240, screenHeight = 320, depth = 24, scale = 0;
     std::string codePage, font, path, compilePath, events, statePath;
     bool headless = false, hasEvents = false, hasState = false, compile = false, help = false, version = false;
-    bool noSettings = false;
+    bool noSettings = false, restart = false, resume = false;
 };
 
 // Options that only make sense together.
@@ -84,6 +89,8 @@ static bool ParseSettings(int argc, char** argv, Settings* s, std::string* error
         FlagOption("--version", &s->version),
         FlagOption("--headless", &s->headless),
         FlagOption("--no-settings", &s->noSettings),
+        FlagOption("--restart", &s->restart),
+        FlagOption("--resume", &s->resume),
         ScreenOption("--screen", &s->screenWidth, &s->screenHeight),
         DepthOption("--depth", &s->depth),
         NumberOption("--scale", 1, 16, &s->scale),
@@ -192,9 +199,12 @@ static int Play(const Settings& s)
 {
     es.instance = 1;
     SetScenarioArgument(s.path);
+    // A scripted run keeps no places of its own, so that it plays the same each time.
+    UseResumePoints(!s.headless || s.resume, s.restart);
     // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
     OpenReader();
     int code = RunReader();
+    WriteResumePoint();
     if (s.hasState && !WriteStateJson(s.statePath)) {
         std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
         if (code == 0) code = 1;
@@ -211,6 +221,7 @@ static AppRecord app;
 
 static void EndBySignal()
 {
+    WriteResumePoint();
     if (app.rememberingSettings) RememberSettings(app.rememberedAtStart);
 }
 

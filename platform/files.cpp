@@ -239,6 +239,13 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names)
     return true;
 }
 
+bool FolderWritable(const std::string& folder, std::string* reason)
+{
+    if (access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    *reason = std::strerror(errno);
+    return false;
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat st;

@@ -71,6 +71,9 @@ bool FileRemove(const std::string& path);
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 bool IsFolder(const std::string& path);
 bool IsRegularFile(const std::string& path); // a plain file: not a folder, pipe, device or socket
+// Whether this user may make files in the folder; false, with the system's reason in
+// *reason ("Permission denied", "Read-only file system"), when not.
+bool FolderWritable(const std::string& folder, std::string* reason);
 // Makes the folder and any missing folders above it; true when it exists afterwards.
 // On failure LastOpenError() says why.
 bool MakeFolders(const std::string& path);

@@ -20,6 +20,10 @@ static const KeyBinding keyBindings[] = {
     // A desktop's Enter reads on; the handheld's action button has no key of its own.
     {SDLK_RETURN, {KeyUseDevice, KeyReturn}},
     {SDLK_KP_ENTER, {KeyUseDevice, KeyReturn}},
+    // The File menu, as a desktop's menu bar opens (a PC keyboard's Menu key is SDL's Application).
+    {SDLK_F10, {KeyUseDevice, KeyMenu}},
+    {SDLK_MENU, {KeyUseDevice, KeyMenu}},
+    {SDLK_APPLICATION, {KeyUseDevice, KeyMenu}},
     {SDLK_F11, {KeyUseFullScreen, 0}},
     {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
     {SDLK_a, {KeyUseDevice, KeyAutoRead}},

@@ -20,13 +20,18 @@ static std::string AbsoluteVariable(const char* name)
 
 static std::string Home() { return AbsoluteVariable("HOME"); }
 
-std::string UserConfigFolder()
+// The variable's folder, else the one below HOME the conventions name as its default.
+static std::string BaseFolder(const char* variable, const char* belowHome)
 {
-    std::string config = AbsoluteVariable("XDG_CONFIG_HOME");
-    if (!config.empty()) return config;
+    std::string folder = AbsoluteVariable(variable);
+    if (!folder.empty()) return folder;
     std::string home = Home();
-    return home.empty() ? "" : home + "/.config";
+    return home.empty() ? "" : home + belowHome;
 }
+
+std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string UserStateFolder() { return BaseFolder("XDG_STATE_HOME", "/.local/state"); }
 
 // The value of a `NAME="$HOME/sub"` or `NAME="/abs"` line, which is all user-dirs.dirs holds.
 static std::string UserDirsEntry(const std::string& name)

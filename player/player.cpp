@@ -239,6 +239,13 @@ bool SaveTo(const std::string& path, StepRecord* step)
     return WithSavePath(path, [step] { return SaveProgress(&step->problems); });
 }
 
+bool PlaceAsSave(std::string* bytes)
+{
+    if (!SaveLoadAllowed()) return false;
+    *bytes = SaveFileBytes();
+    return true;
+}
+
 bool LoadFrom(const std::string& path, StepRecord* step)
 {
     bool loaded = WithSavePath(path, [step] { return LoadProgress(&step->problems); });

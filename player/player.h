@@ -69,6 +69,8 @@ bool SaveLoadAllowed();
 // The place to `path` (empty: the story's own save file). False when nothing was written,
 // or when a save is not allowed now.
 bool SaveTo(const std::string& path, StepRecord* step);
+// The place as the bytes SaveTo would write; false (nothing set) when a save is not allowed now.
+bool PlaceAsSave(std::string* bytes);
 // The place from `path` (empty: the story's own save file); the reader stays where it
 // was when the file is missing, damaged or another story's.
 bool LoadFrom(const std::string& path, StepRecord* step);

@@ -9,19 +9,23 @@
 #include "reader/info_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
+#include "reader/resume_point.h"
+#include "reader/save_places.h"
 #include "reader/screenshot.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
 #include "state/engine_state.h"
 
-// What every event ends with: auto-read kept going, the title in line with the story, and
-// the story's own problems (a picture that cannot be drawn, a label not found) shown.
+// What every event ends with: auto-read kept going, the title in line with the story, the
+// story's own problems (a picture that cannot be drawn, a label not found) shown, and the
+// place kept for the resume point.
 void FinishEvent()
 {
     KeepAutoReadGoing();
     UpdateWindowTitle();
     ShowStoryProblems();
+    KeepResumePlace();
 }
 
 void FinishUnlessDialogOpened(bool dialogBefore)
@@ -135,7 +139,7 @@ static void ReaderActed(bool autoReadKey)
 static void LoadCommand()
 {
     StepRecord step;
-    bool loaded = LoadFrom("", &step);
+    bool loaded = LoadFrom(SaveToLoad(), &step);
     ApplyStep(step);
     if (loaded) UpdateLookBackButton();
 }
@@ -145,7 +149,7 @@ static void LoadCommand()
 static void SaveCommand()
 {
     StepRecord step;
-    if (SaveTo("", &step)) SetCommandBarNote(u"Saved");
+    if (SaveWherePossible(&step)) SetCommandBarNote(u"Saved");
     ShowProblems(step.problems);
 }
 

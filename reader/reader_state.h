@@ -39,6 +39,12 @@ struct OpenDialogRecord {
     bool eventFinishes = false;         // the event that opened it finishes when it ends
 };
 
+struct ResumeRecord {
+    bool enabled = false;               // resume points are read and written (a window's run, or --resume)
+    bool restart = false;               // the story starts at its beginning, whatever its resume point holds
+    std::string place;                  // the save of the last place a save was allowed, for a close where it is not
+};
+
 struct ReaderRecord {
     CommandBarRecord bar;
     OpenDialogRecord dialog;
@@ -48,6 +54,7 @@ struct ReaderRecord {
     std::vector<std::u16string> storyChoices; // the names the "Select Scenario" list offers
     std::u16string storyTitle;          // %at as the window's title last showed it
     std::string title = "Tavolin";
+    ResumeRecord resume;
 };
 
 extern ReaderRecord reader;

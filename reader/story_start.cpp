@@ -13,6 +13,7 @@
 #include "reader/input.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
+#include "reader/resume_point.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
@@ -62,7 +63,8 @@ static void OpenChosenStory(bool found)
         return;
     }
     BringWindowToFront();
-    ReaderKeyStroke(KeyDown);
+    // A story closed before continues where it was; otherwise its first page comes.
+    if (!ResumeStory()) ReaderKeyStroke(KeyDown);
 }
 
 // Closing the window while the list is up ends the program, as it would at any other time.

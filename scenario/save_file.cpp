@@ -145,10 +145,12 @@ static bool ReplaceFile(const std::string& path, const std::string& bytes, std::
     return false;
 }
 
+std::string SaveFileBytes() { return LittleEndianBytes(FormatSave()); }
+
 bool SaveProgress(Problems* problems)
 {
     std::string reason = "the story has no save file name";
-    if (es.savePath[0] && ReplaceFile(Utf16ToUtf8(es.savePath), LittleEndianBytes(FormatSave()), &reason))
+    if (es.savePath[0] && ReplaceFile(Utf16ToUtf8(es.savePath), SaveFileBytes(), &reason))
         return true;
     std::u16string text = u"File Save error\n";
     text += es.savePath;

@@ -1,9 +1,13 @@
 // The save file: the reader's progress as UTF-16 records.
 #pragma once
 
+#include <string>
+
 #include "state/engine_state.h"
 #include "state/problem.h"
 
+// The bytes SaveProgress writes, for the state as it is now.
+std::string SaveFileBytes();
 // Writes the save file; false, with the problem, when it could not be written whole.
 bool SaveProgress(Problems* problems);
 // Restores the state from the save file; the caller rebuilds the page by leaving

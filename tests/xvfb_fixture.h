@@ -97,6 +97,9 @@ protected:
         std::string pattern = ::testing::TempDir() + "tavolin-xvfb-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
+        // A player under test keeps its places and saves in the test's folder, never the user's.
+        setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         Write(folder + "/story.tvs", "story.txt\r\nstory.lst\r\n240,320\r\n3\r\n");
         Write(folder + "/story.lst", "*\r\n");
         Write(folder + "/story.txt", "%d010,010,220,280\r\nThe first page of a small story.\r\n%w\r\n"
