@@ -27,6 +27,7 @@ static const KeyBinding keyBindings[] = {
     {SDLK_F11, {KeyUseFullScreen, 0}},
     {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
     {SDLK_a, {KeyUseDevice, KeyAutoRead}},
+    {SDLK_o, {KeyUseDevice, KeySettings}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)

@@ -22,6 +22,7 @@ enum KeyCode {
     KeyAutoRead = 136,    // auto-read on and off (the A key, a gamepad's X)
     KeyScreenshot = 123,  // save the screen as a picture (F12)
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
+    KeySettings = 137,    // the settings screen (the O key)
 };
 
 // Ends the front end's loop after the current event; the code becomes the exit code.

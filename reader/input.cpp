@@ -12,6 +12,7 @@
 #include "reader/resume_point.h"
 #include "reader/save_places.h"
 #include "reader/screenshot.h"
+#include "reader/settings_screen.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
@@ -110,6 +111,7 @@ static void DesktopKeyRules(int key)
     case KeyMenu: MenuKey(); break;
     case KeyLookBack: LookBackButtonPressed(); break;
     case KeyAutoRead: ToggleAutoRead(); break;
+    case KeySettings: OpenSettingsScreen(nullptr); break;
     default: break; // a key the player has no use for
     }
 }
