@@ -52,6 +52,7 @@ struct StartScreenRecord {
     std::vector<std::string> rows;      // the scenario file (or folder) of each row on view
     bool offered = false;               // started with no story named: the start screen stands in for
                                         // "No scenario file exists" when the program's folder has none
+    bool inputEnded = false;            // the front end has no more input: no screen opens after another
 };
 
 // What the settings screen sets beyond auto-read's pace (which is the reader's own above).

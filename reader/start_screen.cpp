@@ -141,9 +141,9 @@ static void LoadFolderDialog(Dialog* dialog)
     dialog->caption = u"Open a folder";
     dialog->captionText = Utf8ToUtf16(reader.start.browserFolder);
     dialog->cx = 154;
-    dialog->cy = 180;
+    dialog->cy = 162; // the command bar stays in view above
     dialog->okInCaption = true;
-    dialog->controls = {{ControlList, FolderListControl, u"", 3, 3, 148, 174}};
+    dialog->controls = {{ControlList, FolderListControl, u"", 3, 3, 148, 156}};
     dialog->listItems = FolderRows(reader.start.browserFolder, &reader.start.rows);
 }
 
@@ -164,7 +164,7 @@ static void FolderDialogProc(Dialog* dialog, int kind, int control, int notifica
 
 static void FolderBrowserEnded(Dialog* dialog)
 {
-    if (dialog->closeRequested) {
+    if (dialog->closeRequested || reader.start.inputEnded) {
         RequestQuit(0);
         return;
     }
@@ -221,7 +221,10 @@ static void StartScreenEnded(Dialog* dialog)
         reader.start.browserFolder = IsFolder(home) ? FullPath(home) : "/";
         OpenFolderBrowser();
     } else if (path == SettingsEntry) {
-        OpenSettingsScreen([](Dialog*) { OpenStartScreen(storyOpener); });
+        OpenSettingsScreen([](Dialog* settings) {
+            if (settings->closeRequested || reader.start.inputEnded) RequestQuit(0);
+            else OpenStartScreen(storyOpener);
+        });
         ScreenFinishesEvent();
     } else {
         storyOpener(path, dialog->result == StartOverControl);
@@ -235,12 +238,12 @@ void OpenStartScreen(StoryOpener open)
     Dialog dialog;
     dialog.caption = u"Tavolin";
     dialog.cx = 154;
-    dialog.cy = 180;
+    dialog.cy = 162; // the command bar stays in view above
     dialog.okInCaption = true;
-    dialog.controls = {{ControlList, StartListControl, u"", 3, 3, 148, 140},
-                       {ControlText, -1, u"* continues where it was closed", 3, 146, 148, 10},
-                       {ControlDefaultButton, 1, u"Open", 3, 160, 70, 16},
-                       {ControlButton, StartOverControl, u"Start over", 81, 160, 70, 16}};
+    dialog.controls = {{ControlList, StartListControl, u"", 3, 3, 148, 126},
+                       {ControlText, -1, u"* continues where it was closed", 3, 132, 148, 10},
+                       {ControlDefaultButton, 1, u"Open", 3, 144, 70, 15},
+                       {ControlButton, StartOverControl, u"Start over", 81, 144, 70, 15}};
     reader.start.rows.clear();
     for (const StartEntry& entry : entries) {
         dialog.listItems.push_back(entry.text);

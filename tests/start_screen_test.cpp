@@ -155,20 +155,20 @@ TEST_F(StartScreenTest, FolderBrowserNavigates)
         std::string caption;
         std::vector<std::string> items;
     } cases[] = {
-        {"down,down,key:Return", home, {"..", "books/", "music/"}},
-        {"down,down,key:Return,down,key:Return", home + "/books", {"..", "tale/"}},
-        {"down,down,key:Return,down,key:Return,key:Return", home, {"..", "books/", "music/"}},
-        {"down,down,key:Return,down,key:Return,down,key:Return", home + "/books/tale", {"..", "tale.tvs"}},
+        {"down,key:Return", home, {"..", "books/", "music/"}},
+        {"down,key:Return,down,key:Return", home + "/books", {"..", "tale/"}},
+        {"down,key:Return,down,key:Return,key:Return", home, {"..", "books/", "music/"}},
+        {"down,key:Return,down,key:Return,down,key:Return", home + "/books/tale", {"..", "tale.tvs"}},
     };
     for (const Case& c : cases) {
         std::string json = Headless(c.events);
         std::string full = std::filesystem::canonical(c.caption).string();
         EXPECT_NE(json.find(DialogJson(c.items, 0, false, full)), std::string::npos) << c.events << "\n" << DialogLine(json);
     }
-    std::string json = Headless("down,down,key:Return,down,key:Return,down,key:Return,down,key:Return");
+    std::string json = Headless("down,key:Return,down,key:Return,down,key:Return,down,key:Return");
     EXPECT_NE(json.find("\"scenarioTitle\": \"A Tale\""), std::string::npos) << DialogLine(json);
     // Escape goes back to the start screen, whose Escape ends the run.
-    json = Headless("down,down,key:Return,escape");
+    json = Headless("down,key:Return,escape");
     EXPECT_NE(json.find(DialogJson({DemoTitle, "Open a folder...", "Settings..."}, 0, false, "Tavolin")),
               std::string::npos) << DialogLine(json);
 }
