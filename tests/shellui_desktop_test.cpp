@@ -25,13 +25,15 @@ protected:
     }
 
     // Starts the player with its own config folder and waits for a window of that title.
-    bool StartPlayer(std::vector<std::string> args, const std::string& title)
+    // `spawn` false waits for the running player's window to take the title.
+    bool StartPlayer(std::vector<std::string> args, const std::string& title, bool spawn = true)
     {
         args.insert(args.begin(), TAVOLIN_BINARY);
-        player = Spawn(args,
-                       {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
-                        {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
-                       folder + "/stderr.txt");
+        if (spawn)
+            player = Spawn(args,
+                           {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
+                            {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
+                           folder + "/stderr.txt");
         window = X("xdotool search --sync --name '^" + title + "$'");
         window = window.substr(0, window.find('\n'));
         return !window.empty();
@@ -109,8 +111,11 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
     EXPECT_NE(settings.find("full-screen=false\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("last=" + story + "\n"), std::string::npos) << settings;
 
-    // No PATH and no --scale: the last story, at the remembered scale.
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"))
+    // No PATH and no --scale: the start screen with the last story marked; Return opens it,
+    // at the remembered scale.
+    ASSERT_TRUE(StartPlayer({}, "Tavolin")) << "no start screen: " << ReadAll(folder + "/stderr.txt");
+    X("xdotool windowfocus --sync " + window + " key Return");
+    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false))
         << "the last story did not open: " << ReadAll(folder + "/stderr.txt") << settings;
     EXPECT_TRUE(SizeBecomes("480x640")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
@@ -123,7 +128,9 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     ASSERT_EQ(std::system(("mkdir -p '" + config + "/tavolin'").c_str()), 0);
     Write(config + "/tavolin/settings.ini", remembered);
 
-    ASSERT_TRUE(StartPlayer({"--scale", "1"}, "A Small Story - Tavolin"));
+    ASSERT_TRUE(StartPlayer({"--scale", "1"}, "Tavolin")) << "no start screen";
+    X("xdotool windowfocus --sync " + window + " key Return");
+    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false)) << "the last story did not open";
     EXPECT_TRUE(SizeBecomes("240x320")) << "--scale wins: " << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
@@ -191,7 +198,9 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
     EXPECT_NE(settings.find("scale=1\n"), std::string::npos) << "the windowed scale is kept: " << settings;
 
     Write(config + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"));
+    ASSERT_TRUE(StartPlayer({}, "Tavolin"));
+    X("xdotool windowfocus --sync " + window + " key Return");
+    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false)) << "the last story did not open";
     EXPECT_EQ(EndPlayer(), 0);
     settings = Settings();
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
