@@ -67,11 +67,11 @@ protected:
     }
 
     // The headless run with no PATH and these events; the --state JSON it wrote.
-    std::string Headless(const std::string& events, int* code = nullptr)
+    std::string Headless(const std::string& events, int* code = nullptr, const std::string& options = "")
     {
         std::string state = root + "state.json";
         std::remove(state.c_str());
-        TavolinRun run = RunTavolin("--headless --events " + ShellQuoted(events) + " --state " + ShellQuoted(state));
+        TavolinRun run = RunTavolin("--headless " + options + " --events " + ShellQuoted(events) + " --state " + ShellQuoted(state));
         if (code) *code = run.code;
         EXPECT_TRUE(run.err.empty()) << run.err;
         return ReadBytes(state);
@@ -332,6 +332,44 @@ TEST_F(StartScreenTest, RecentListInTheSettingsFile)
     ASSERT_TRUE(ParseSettingsText(SettingsText(kept), &read, &reason)) << reason;
     EXPECT_EQ(read.recent, kept.recent);
     EXPECT_FALSE(ParseSettingsText("[story]\nrecent=relative.tvs\n", &read, &reason));
+}
+
+} // namespace
+
+namespace {
+
+// Where resume points are kept (--resume), the demo read on and closed is marked; Return
+// continues it where it was, "Start over" opens it at its beginning.
+TEST_F(StartScreenTest, StartOverOpensAtTheBeginning)
+{
+    std::string demo = ShellQuoted(TAVOLIN_SOURCE_DIR "/examples/demo");
+    std::string state = root + "state.json";
+    auto scriptPos = [&](const std::string& options, const std::string& events) {
+        std::remove(state.c_str());
+        TavolinRun run = RunTavolin("--headless " + options + " --events '" + events + "' --state " + ShellQuoted(state));
+        EXPECT_EQ(run.code, 0) << run.err;
+        std::string json = ReadBytes(state);
+        size_t at = json.find("\"scriptPos\": ");
+        return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + 13);
+    };
+    int beginning = scriptPos(demo, "timer");
+    int later = scriptPos("--resume " + demo, "down,down,down");
+    ASSERT_NE(beginning, later);
+
+    es.screenWidth = 240;
+    es.screenHeight = 320;
+    OpenStartScreen([](const std::string&, bool) {});
+    Rect startOver;
+    ASSERT_TRUE(DialogPartRect(*OpenDialogOnView(), StartOverControl, &startOver));
+    CancelDialog();
+    std::string tap = "tap:" + std::to_string((startOver.left + startOver.right) / 2) + ":" +
+                      std::to_string((startOver.top + startOver.bottom) / 2);
+
+    EXPECT_EQ(Headless("").find("* "), std::string::npos) << "marked where no resume point is read";
+    std::string json = Headless("", nullptr, "--resume");
+    EXPECT_NE(json.find("\"items\": [\"* " + DemoTitle + "\""), std::string::npos) << DialogLine(json);
+    EXPECT_EQ(scriptPos("--resume", "key:Return"), later) << "Return continues the story";
+    EXPECT_EQ(scriptPos("--resume", tap), beginning) << "Start over opens it at its beginning";
 }
 
 } // namespace
