@@ -28,6 +28,7 @@
 #include "reader/reader_state.h"
 #include "reader/reader_loop.h"
 #include "reader/resume_point.h"
+#include "reader/skip.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/settings.h"
@@ -57,12 +58,12 @@ static const char Usage[] =
     "  --headless       no window: play the events of --events, then end\n"
     "  --events LIST    comma-separated: down up left right space action escape,\n"
     "                   key:NAME (a desktop key as SDL names it: key:Return, key:F11,\n"
-    "                   key:F12, key:A), tap:X:Y pendown:X:Y penmove:X:Y penup:X:Y,\n"
-    "                   save load about end\n"
+    "                   key:F12, key:A, key:Tab, key:F10), tap:X:Y pendown:X:Y\n"
+    "                   penmove:X:Y penup:X:Y, save load about end\n"
     "                   compile lookback help menu timer, shot:FILE base:FILE\n"
     "  --state FILE     at the end, write the engine state to FILE as JSON\n"
     "  --resume         headless too: continue where the story was closed, and keep the\n"
-    "                   place when it ends\n"
+    "                   place and the pages read when it ends\n"
     "  --compile PATH   compile the text scenario PATH into its .tvc file\n"
     "  --help           show this\n"
     "  --version        show the version\n";
@@ -198,12 +199,13 @@ static int Play(const Settings& s)
     es.instance = 1;
     SetScenarioArgument(s.path);
     reader.start.offered = s.path.empty();
-    // A scripted run keeps no places of its own, so that it plays the same each time.
+    // A scripted run keeps no places (nor pages read) of its own, so that it plays the same each time.
     UseResumePoints(!s.headless || s.resume, s.restart);
     // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
     OpenReader();
     int code = RunReader();
     WriteResumePoint();
+    WritePagesRead();
     if (s.hasState && !WriteStateJson(s.statePath)) {
         std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
         if (code == 0) code = 1;
@@ -224,6 +226,7 @@ static bool WriteSettingsNow() { return WriteRememberedSettings(SettingsToRememb
 static void EndBySignal()
 {
     WriteResumePoint();
+    WritePagesRead();
     if (app.rememberingSettings) RememberSettings(app.rememberedAtStart);
 }
 

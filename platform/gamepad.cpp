@@ -33,6 +33,7 @@ static int ButtonKey(int button)
     case SDL_CONTROLLER_BUTTON_Y: return KeySpace;
     case SDL_CONTROLLER_BUTTON_START: return KeyMenu;
     case SDL_CONTROLLER_BUTTON_BACK: return KeyEscape;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeySkipHold;
     }
     return 0;
 }

@@ -28,6 +28,9 @@ static const KeyBinding keyBindings[] = {
     {SDLK_F12, {KeyUseDevice, KeyScreenshot}},
     {SDLK_a, {KeyUseDevice, KeyAutoRead}},
     {SDLK_o, {KeyUseDevice, KeySettings}},
+    {SDLK_TAB, {KeyUseDevice, KeySkip}},
+    {SDLK_LCTRL, {KeyUseDevice, KeySkipHold}},
+    {SDLK_RCTRL, {KeyUseDevice, KeySkipHold}},
 };
 
 KeyUse KeyUseFor(int32_t keyCode)

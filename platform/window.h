@@ -22,7 +22,9 @@ enum KeyCode {
     KeyAutoRead = 136,    // auto-read on and off (the A key, a gamepad's X)
     KeyScreenshot = 123,  // save the screen as a picture (F12)
     KeyLookBack = 135,    // LookBack on and off, as the bar's button (a gamepad's B)
-    KeySettings = 137,    // the settings screen (the O key)
+    KeySkip = 137,        // skipping pages already read on and off (Tab)
+    KeySkipHold = 138,    // skipping while held (Ctrl, a gamepad's right shoulder)
+    KeySettings = 139,    // the settings screen (the O key)
 };
 
 // Ends the front end's loop after the current event; the code becomes the exit code.

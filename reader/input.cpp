@@ -13,6 +13,7 @@
 #include "reader/save_places.h"
 #include "reader/screenshot.h"
 #include "reader/settings_screen.h"
+#include "reader/skip.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"
 #include "render/page_cursor.h"
@@ -40,6 +41,7 @@ void ApplyStep(const StepRecord& step)
     if (step.redraw) MarkFrameChanged();
     if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
     else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
+    NotePageShown(step);
     ShowProblems(step.problems);
 }
 
@@ -112,6 +114,8 @@ static void DesktopKeyRules(int key)
     case KeyLookBack: LookBackButtonPressed(); break;
     case KeyAutoRead: ToggleAutoRead(); break;
     case KeySettings: OpenSettingsScreen(nullptr); break;
+    case KeySkip: ToggleSkip(); break;
+    case KeySkipHold: HoldSkip(true); break;
     default: break; // a key the player has no use for
     }
 }
@@ -130,11 +134,12 @@ static void KeyRules(int key)
     }
 }
 
-// A key or a tap clears the bar's note and ends auto-read; the key's own action (a
-// screenshot, auto-read toggled) then sets its note again.
-static void ReaderActed(bool autoReadKey)
+// A key or a tap clears the bar's note and ends auto-read and skipping; the key's own
+// action (a screenshot, auto-read or skipping toggled) then sets its note again.
+static void ReaderActed(bool autoReadKey, bool skipKey = false)
 {
     if (!autoReadKey) StopAutoRead();
+    if (!skipKey) StopSkip();
     SetCommandBarNote(nullptr);
 }
 
@@ -229,7 +234,7 @@ static void RunBarRequests(const BarRequests& requests)
 void ReaderKeyDown(int key)
 {
     bool dialogBefore = DialogOpen();
-    ReaderActed(key == KeyAutoRead);
+    ReaderActed(key == KeyAutoRead, key == KeySkip || key == KeySkipHold);
     BarRequests requests;
     // A screenshot shows whatever is open, a menu included, so the bar does not take F12.
     if (key == KeyScreenshot) TakeScreenshot();
@@ -242,6 +247,7 @@ void ReaderKeyUp(int key)
 {
     BarRequests requests;
     CommandBarTakesKey(false, key, &requests);
+    if (key == KeySkipHold) HoldSkip(false);
     FinishEvent();
 }
 
@@ -297,7 +303,8 @@ void ReaderPen(int phase, int x, int y)
 
 void ReaderTimer(int id)
 {
-    if (id != AutoReadTimerId) Play(BlinkTick);
+    if (id == SkipTimerId) SkipTick();
+    else if (id != AutoReadTimerId) Play(BlinkTick);
     else if (AutoReadPauseEnded()) Play(StoryStep);
     FinishEvent();
 }

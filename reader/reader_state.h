@@ -64,6 +64,12 @@ struct ReaderSettingsRecord {
     bool (*write)() = nullptr;          // writes the remembered settings; null where a run keeps none
 };
 
+struct SkipRecord {
+    bool on = false;                    // pages already read go by on the skip timer
+    bool held = false;                  // on only while the hold key is down (Ctrl, a right shoulder)
+    std::vector<int> pagesRead;         // script positions where the pages shown begin, ascending
+};
+
 struct ReaderRecord {
     CommandBarRecord bar;
     OpenDialogRecord dialog;
@@ -76,6 +82,7 @@ struct ReaderRecord {
     ResumeRecord resume;
     StartScreenRecord start;
     ReaderSettingsRecord settings;
+    SkipRecord skip;
 };
 
 extern ReaderRecord reader;

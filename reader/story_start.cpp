@@ -15,6 +15,7 @@
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
+#include "reader/skip.h"
 #include "reader/start_screen.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
@@ -65,6 +66,7 @@ static void OpenChosenStory(bool found)
         return;
     }
     BringWindowToFront();
+    LoadPagesRead();
     // A story closed before continues where it was; otherwise its first page comes.
     if (!ResumeStory()) ReaderKeyStroke(KeyDown);
 }

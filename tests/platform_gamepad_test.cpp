@@ -88,6 +88,7 @@ TEST_F(Gamepad, ButtonsAreThePlayersKeys)
         {SDL_CONTROLLER_BUTTON_A, KeyAction},       {SDL_CONTROLLER_BUTTON_B, KeyLookBack},
         {SDL_CONTROLLER_BUTTON_X, KeyAutoRead},     {SDL_CONTROLLER_BUTTON_Y, KeySpace},
         {SDL_CONTROLLER_BUTTON_START, KeyMenu},     {SDL_CONTROLLER_BUTTON_BACK, KeyEscape},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeySkipHold},
     };
     for (const Case& c : cases) EXPECT_EQ(Press(c.button), Stroke(c.key)) << "button " << c.button;
     EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), " / ") << "a button with no use makes nothing";

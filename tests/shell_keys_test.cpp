@@ -83,7 +83,9 @@ TEST(Keys, DesktopKeysMapThroughOneTable)
         {"Space", KeyUseDevice, KeySpace},    {"Escape", KeyUseDevice, KeyEscape},
         {"F11", KeyUseFullScreen, 0},         {"A", KeyUseDevice, KeyAutoRead},
         {"F12", KeyUseDevice, KeyScreenshot}, {"B", KeyUseNothing, 0},
-        {"Tab", KeyUseNothing, 0},            {"Keypad 2", KeyUseNothing, 0},
+        {"Tab", KeyUseDevice, KeySkip},       {"Keypad 2", KeyUseNothing, 0},
+        {"Left Ctrl", KeyUseDevice, KeySkipHold}, {"Right Ctrl", KeyUseDevice, KeySkipHold},
+        {"Left Alt", KeyUseNothing, 0},
     };
     for (const Case& c : cases) {
         int32_t code = 0;

@@ -25,18 +25,32 @@ protected:
     }
 
     // Starts the player with its own config folder and waits for a window of that title.
-    // `spawn` false waits for the running player's window to take the title.
-    bool StartPlayer(std::vector<std::string> args, const std::string& title, bool spawn = true)
+    bool StartPlayer(std::vector<std::string> args, const std::string& title)
     {
         args.insert(args.begin(), TAVOLIN_BINARY);
-        if (spawn)
-            player = Spawn(args,
-                           {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
-                            {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
-                           folder + "/stderr.txt");
+        player = Spawn(args,
+                       {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
+                        {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
+                       folder + "/stderr.txt");
         window = X("xdotool search --sync --name '^" + title + "$'");
         window = window.substr(0, window.find('\n'));
         return !window.empty();
+    }
+
+    // Return on the start screen, until the last story (marked) has opened: a loaded machine
+    // may map the window before the player takes keys.
+    bool ContinueFromStartScreen()
+    {
+        for (int attempt = 0; attempt < 40; attempt++) {
+            X("xdotool windowfocus --sync " + window + " key Return");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::string found = X("xdotool search --name '^A Small Story - Tavolin$'");
+            if (!found.empty()) {
+                window = found.substr(0, found.find('\n'));
+                return true;
+            }
+        }
+        return false;
     }
 
     // Ends the player as the desktop would at log-out (SIGTERM reaches SDL as a quit).
@@ -114,8 +128,7 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
     // No PATH and no --scale: the start screen with the last story marked; Return opens it,
     // at the remembered scale.
     ASSERT_TRUE(StartPlayer({}, "Tavolin")) << "no start screen: " << ReadAll(folder + "/stderr.txt");
-    X("xdotool windowfocus --sync " + window + " key Return");
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false))
+    ASSERT_TRUE(ContinueFromStartScreen())
         << "the last story did not open: " << ReadAll(folder + "/stderr.txt") << settings;
     EXPECT_TRUE(SizeBecomes("480x640")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
@@ -129,8 +142,7 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     Write(config + "/tavolin/settings.ini", remembered);
 
     ASSERT_TRUE(StartPlayer({"--scale", "1"}, "Tavolin")) << "no start screen";
-    X("xdotool windowfocus --sync " + window + " key Return");
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false)) << "the last story did not open";
+    ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
     EXPECT_TRUE(SizeBecomes("240x320")) << "--scale wins: " << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
@@ -199,8 +211,7 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
 
     Write(config + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
     ASSERT_TRUE(StartPlayer({}, "Tavolin"));
-    X("xdotool windowfocus --sync " + window + " key Return");
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin", false)) << "the last story did not open";
+    ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
     EXPECT_EQ(EndPlayer(), 0);
     settings = Settings();
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;

@@ -76,8 +76,15 @@ TEST_F(StartScreenWindowTest, NoPathShowsTheStartScreenAndReturnOpensTheDemo)
     X("xdotool windowfocus --sync " + window);
     EXPECT_TRUE(Shows(startScreen, "w1")) << "the window's start screen is not the headless one";
 
-    X("xdotool key Return");
-    EXPECT_FALSE(FindWindow("^A Walk by the Sea").empty()) << "the demo did not open";
+    // Return until the demo's title shows: a loaded machine may show the window before the
+    // player takes keys.
+    bool opened = false;
+    for (int attempt = 0; attempt < 40 && !opened; attempt++) {
+        X("xdotool key Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        opened = !X("xdotool search --name '^A Walk by the Sea'").empty();
+    }
+    ASSERT_TRUE(opened) << "the demo did not open";
     EXPECT_TRUE(Shows(demo, "w2")) << "the demo's first page";
     kill(player, SIGTERM);
     int status = 0;
