@@ -41,8 +41,9 @@ protected:
     // may map the window before the player takes keys.
     bool ContinueFromStartScreen()
     {
+        X("xdotool windowfocus --sync " + window);
         for (int attempt = 0; attempt < 40; attempt++) {
-            X("xdotool windowfocus --sync " + window + " key Return");
+            X("xdotool key Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             std::string found = X("xdotool search --name '^A Small Story - Tavolin$'");
             if (!found.empty()) {
