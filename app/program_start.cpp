@@ -1,6 +1,7 @@
 // The program's entry: the settings, one player per user, the front end and its loop.
 #include "app/program_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "tools/explore_command.h"
 #include "reader/input.h"
 #include "reader/problem_report.h"
+#include "reader/reader_state.h"
 #include "reader/reader_loop.h"
 #include "reader/resume_point.h"
 #include "reader/skip.h"
@@ -109,25 +111,22 @@ static void UseRememberedSettings(const RememberedSettings& r, Settings* s)
     if (s->path.empty() && !r.lastStory.empty() && FileExists(r.lastStory) && !story)
         std::fprintf(stderr, "tavolin: the last story %s is ignored: it is neither a folder nor a regular file\n",
                      r.lastStory.c_str());
-    if (s->path.empty() && story) s->path = r.lastStory;
+    // The start screen offers the recent stories, the last one marked.
+    reader.start.recent = r.recent;
+    if (story && std::find(r.recent.begin(), r.recent.end(), r.lastStory) == r.recent.end())
+        reader.start.recent.insert(reader.start.recent.begin(), r.lastStory);
     SetAutoReadPace(r.autoReadPauseMs, r.autoReadMsPerCharacter);
+    reader.settings.skipUnreadToo = r.skipUnreadToo;
 }
 
 // What the window and the story were at the end of the run.
-static void RememberSettings(RememberedSettings r)
-{
-    CurrentWindowPlacement(&r.scale, &r.fullScreen);
-    if (es.baseBmp && es.scenarioName[0]) { // a story that loaded, not one that failed to
-        std::string story = FullPath(Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName));
-        if (!story.empty()) r.lastStory = story;
-    }
-    WriteRememberedSettings(r);
-}
+static void RememberSettings(const RememberedSettings& r) { WriteRememberedSettings(SettingsToRemember(r)); }
 
 static int Play(const Settings& s)
 {
     es.instance = 1;
     SetScenarioArgument(s.path);
+    reader.start.offered = s.path.empty();
     // A scripted run keeps no places (nor pages read) of its own, so that it plays the same each time.
     UseResumePoints(!s.headless || s.resume, s.restart);
     // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
@@ -148,6 +147,9 @@ struct AppRecord {
     bool rememberingSettings = false;
 };
 static AppRecord app;
+
+// The settings screen's OK: written at once, so that a run that crashes keeps them.
+static bool WriteSettingsNow() { return WriteRememberedSettings(SettingsToRemember(app.rememberedAtStart)); }
 
 static void EndBySignal()
 {
@@ -197,13 +199,15 @@ int ProgramMain(int argc, char** argv)
             std::fprintf(stderr, "tavolin: %s\n", error.c_str());
             return 1;
         }
-        s.path = story;
+        // No story named and none beside the program: the start screen, as in the window.
+        if (!s.path.empty() || !IsFolder(story)) s.path = story;
         SetBaseShotWriter(WriteBaseShot);
     } else {
         InstallFrontEnd(SdlFrontEnd());
         ShowLoadDetailsInBox(true);
         app.rememberedAtStart = remembered;
         app.rememberingSettings = RemembersSettings(s);
+        if (app.rememberingSettings) reader.settings.write = WriteSettingsNow;
         WatchQuitSignals(EndBySignal); // before SDL starts any thread
         // Before anything waits on a window that cannot open.
         if (!StartSdlVideo(&error)) {

@@ -1,11 +1,16 @@
 // The remembered settings file: a small ini of known keys, read strictly and written whole.
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/codepage.h"
+#include "platform/screen.h"
 #include "platform/user_folders.h"
+#include "reader/reader_state.h"
+#include "state/engine_state.h"
 
 // A settings file is a few lines; anything much larger is not one.
 static const int64_t MaxSettingsBytes = 64 * 1024;
@@ -45,6 +50,13 @@ static bool Entry(const std::string& section, const std::string& key, const std:
     if (section == "window" && key == "scale") return Number(value, 1, 16, &s->scale);
     if (section == "window" && key == "full-screen") return Flag(value, &s->fullScreen);
     if (section == "story" && key == "last") return (value.empty() || value[0] == '/') && (s->lastStory = value, true);
+    // Each recent story is a line of its own, newest first.
+    if (section == "story" && key == "recent") {
+        if (value.empty() || value[0] != '/') return false;
+        if (static_cast<int>(s->recent.size()) < RecentStories) s->recent.push_back(value);
+        return true;
+    }
+    if (section == "skip" && key == "unread-too") return Flag(value, &s->skipUnreadToo);
     if (section == "auto-read" && key == "pause-ms") return Number(value, 0, 60000, &s->autoReadPauseMs);
     if (section == "auto-read" && key == "per-character-ms") return Number(value, 0, 1000, &s->autoReadMsPerCharacter);
     return true;
@@ -79,9 +91,34 @@ std::string SettingsText(const RememberedSettings& s)
     if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
     text += std::string("full-screen=") + (s.fullScreen ? "true" : "false") + "\n";
     text += "\n[story]\nlast=" + s.lastStory + "\n";
+    for (const std::string& story : s.recent) text += "recent=" + story + "\n";
     text += "\n[auto-read]\npause-ms=" + std::to_string(s.autoReadPauseMs) +
             "\nper-character-ms=" + std::to_string(s.autoReadMsPerCharacter) + "\n";
+    text += std::string("\n[skip]\nunread-too=") + (s.skipUnreadToo ? "true" : "false") + "\n";
     return text;
+}
+
+RememberedSettings SettingsToRemember(RememberedSettings r)
+{
+    if (reader.settings.windowChosen) {
+        r.scale = reader.settings.scale;
+        r.fullScreen = reader.settings.fullScreen;
+    } else {
+        CurrentWindowPlacement(&r.scale, &r.fullScreen);
+    }
+    if (es.baseBmp && es.scenarioName[0]) { // a story that loaded, not one that failed to
+        std::string story = FullPath(Utf16ToUtf8(es.programDir) + Utf16ToUtf8(es.scenarioName));
+        if (!story.empty()) r.lastStory = story;
+    }
+    if (!r.lastStory.empty()) {
+        r.recent.erase(std::remove(r.recent.begin(), r.recent.end(), r.lastStory), r.recent.end());
+        r.recent.insert(r.recent.begin(), r.lastStory);
+    }
+    if (static_cast<int>(r.recent.size()) > RecentStories) r.recent.resize(RecentStories);
+    r.autoReadPauseMs = reader.autoReadPauseMs;
+    r.autoReadMsPerCharacter = reader.autoReadMsPerCharacter;
+    r.skipUnreadToo = reader.settings.skipUnreadToo;
+    return r;
 }
 
 // The whole file, or false when it cannot be read or is too large to be a settings file.

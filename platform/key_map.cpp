@@ -26,6 +26,7 @@ static const KeyBinding keyBindings[] = {
     {SdlKeyF11, {KeyUseFullScreen, 0}},
     {SdlKeyF12, {KeyUseDevice, KeyScreenshot}},
     {SdlKeyA, {KeyUseDevice, KeyAutoRead}},
+    {SdlKeyO, {KeyUseDevice, KeySettings}},
     {SdlKeyTab, {KeyUseDevice, KeySkip}},
     {SdlKeyLeftCtrl, {KeyUseDevice, KeySkipHold}},
     {SdlKeyRightCtrl, {KeyUseDevice, KeySkipHold}},

@@ -13,6 +13,7 @@ enum SdlKeyCode : int32_t {
     SdlKeySpace = ' ',
     SdlKeyA = 'a',
     SdlKeyL = 'l',
+    SdlKeyO = 'o',
     SdlKeyS = 's',
     SdlKey1 = '1', // '2' to '8' follow
     SdlKeyDelete = 127,

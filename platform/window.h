@@ -28,6 +28,7 @@ enum KeyCode {
     KeyLoadSlots = 140,   // the Load screen of the save slots (L)
     KeyDelete = 46,       // empties the chosen slot in a slot screen (Delete)
     KeySlot1 = 49,        // the digits 1 to 8: slot 1 to 8 in a slot screen (KeySlot1 + n - 1)
+    KeySettings = 141,    // the settings screen (the O key)
 };
 
 // Ends the front end's loop after the current event; the code becomes the exit code.

@@ -331,6 +331,11 @@ static void Key(int key)
     case KeyReturn:
     case KeyAction: Command(1); break;
     case KeyEscape: Command(2); break;
+    case KeyLeft:
+    case KeyRight:
+        if (const DialogControl* list = FindControl(*dialog, ControlList, -1); list && dialog->listSelection >= 0)
+            Command(list->id, key == KeyLeft ? ListStepDown : ListStepUp);
+        break;
     }
 }
 

@@ -33,6 +33,8 @@ enum DialogEventKind {
     DialogCommand, // a control (or the caption's OK 1, its close box and Escape 2) was worked
 };
 constexpr int ListDoubleClick = 2; // a list box's notification of a double tap
+constexpr int ListStepDown = 3;    // ... of Left on its marked item
+constexpr int ListStepUp = 4;      // ... of Right
 constexpr int CaptionOkPart = -2;  // the OK button in the caption
 constexpr int CaptionClosePart = -3;
 
@@ -84,7 +86,8 @@ int DialogListRows(const Dialog& dialog);
 // What ends when a dialog has ended (its result set and its frame gone).
 typedef void (*DialogEnded)(Dialog* dialog);
 // Opens the dialog over the window (DialogOpened). Up and Down move the list selection,
-// Space and the action button send command 1, Escape command 2; taps work the buttons,
+// Space and the action button send command 1, Escape command 2, Left and Right the list's
+// ListStepDown and ListStepUp; taps work the buttons,
 // the list and the caption's OK and close parts. Closing the window, or the end of the
 // front end's input, cancels (command 2), so it never hangs. One dialog at a time.
 void OpenDialog(const Dialog& dialog, DialogProc proc, DialogEnded ended);

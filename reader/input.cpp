@@ -12,6 +12,7 @@
 #include "reader/resume_point.h"
 #include "reader/save_places.h"
 #include "reader/screenshot.h"
+#include "reader/settings_screen.h"
 #include "reader/skip.h"
 #include "reader/slot_files.h"
 #include "reader/slot_screen.h"
@@ -115,6 +116,7 @@ static void DesktopKeyRules(int key)
     case KeyMenu: MenuKey(); break;
     case KeyLookBack: LookBackButtonPressed(); break;
     case KeyAutoRead: ToggleAutoRead(); break;
+    case KeySettings: OpenSettingsScreen(nullptr); break;
     case KeySkip: ToggleSkip(); break;
     case KeySkipHold: HoldSkip(true); break;
     case KeySaveSlots: OpenSlotScreen(true); break;

@@ -80,6 +80,7 @@ void ReaderEvent(const InputEvent& event)
 
 void ReaderInputEnded()
 {
+    reader.start.inputEnded = true;
     if (DialogOpen()) {
         bool finishes = reader.dialog.eventFinishes;
         CancelDialog();

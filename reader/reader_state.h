@@ -56,6 +56,25 @@ struct ResumeRecord {
     std::string place;                  // the save of the last place a save was allowed, for a close where it is not
 };
 
+struct StartScreenRecord {
+    std::vector<std::string> recent;    // scenario files, newest first, as the settings remember them
+    std::string examplesFolder;         // where the bundled examples are; "" for the places they are installed
+    std::string browserFolder;          // the folder "Open a folder..." shows
+    std::vector<std::string> rows;      // the scenario file (or folder) of each row on view
+    bool offered = false;               // started with no story named: the start screen stands in for
+                                        // "No scenario file exists" when the program's folder has none
+    bool inputEnded = false;            // the front end has no more input: no screen opens after another
+};
+
+// What the settings screen sets beyond auto-read's pace (which is the reader's own above).
+struct ReaderSettingsRecord {
+    int scale = 0;                      // the window's factor at the next start; 0: the most that fits
+    bool fullScreen = false;
+    bool windowChosen = false;          // the screen set the two above, which then win over the window's
+    bool skipUnreadToo = false;         // skipping reads on through pages not read yet as well
+    bool (*write)() = nullptr;          // writes the remembered settings; null where a run keeps none
+};
+
 struct SkipRecord {
     bool on = false;                    // pages already read go by on the skip timer
     bool held = false;                  // on only while the hold key is down (Ctrl, a right shoulder)
@@ -80,6 +99,8 @@ struct ReaderRecord {
     std::u16string storyTitle;          // %at as the window's title last showed it
     std::string title = "Tavolin";
     ResumeRecord resume;
+    StartScreenRecord start;
+    ReaderSettingsRecord settings;
     SkipRecord skip;
     HandOffRecord handOff;
 };

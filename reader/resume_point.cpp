@@ -30,13 +30,19 @@ static std::string ResumeFolder()
     return state.empty() ? "" : state + "/tavolin/resume";
 }
 
-std::string ResumePointPath()
+std::string ResumePointPathFor(uint64_t fingerprint)
 {
     std::string folder = ResumeFolder();
-    if (!StoryOpen() || folder.empty()) return "";
+    if (folder.empty()) return "";
     char name[32];
-    std::snprintf(name, sizeof name, "/%016" PRIx64 ".sav", StoryFingerprint(es.script, es.scriptLength));
+    std::snprintf(name, sizeof name, "/%016" PRIx64 ".sav", fingerprint);
     return folder + name;
+}
+
+std::string ResumePointPath()
+{
+    if (!StoryOpen()) return "";
+    return ResumePointPathFor(StoryFingerprint(es.script, es.scriptLength));
 }
 
 void KeepResumePlace()

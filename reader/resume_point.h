@@ -2,6 +2,7 @@
 // the user's state folder as a save file, so that opening the story again continues there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Whether resume points are read and written at all, and whether the next start ignores
@@ -10,6 +11,8 @@ void UseResumePoints(bool on, bool restart);
 // $XDG_STATE_HOME/tavolin/resume/FINGERPRINT.sav of the open story; "" when no story is
 // open or the user has no state folder.
 std::string ResumePointPath();
+// The same for a story that is not open, by its fingerprint.
+std::string ResumePointPathFor(uint64_t fingerprint);
 // After each event: the place kept in memory while a save is allowed, so that a close at a
 // choice menu, in the picture view or in LookBack keeps the last place that could be saved.
 void KeepResumePlace();

@@ -1,5 +1,6 @@
 // The story's start in the window: the command bar, the story found (the reader choosing
-// among several in "Select Scenario"), loaded, its screen made and its first step run.
+// among several in "Select Scenario", or on the start screen when there is none), loaded,
+// its screen made and its first step run.
 #include "reader/story_start.h"
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
 #include "reader/skip.h"
+#include "reader/start_screen.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
@@ -92,17 +94,37 @@ static void ChooserEnded(Dialog* dialog)
     OpenChosenStory(found);
 }
 
+static void OpenStoryFromStartScreen(const std::string& path, bool restart);
+
+// Discovery over the command line's PATH (or the program's folder), then the load.
+static void FindAndOpenStory()
+{
+    Problems problems;
+    int found = FindScenarios(&problems, &reader.storyChoices);
+    // Started with no story named and none beside the program: the start screen offers some.
+    if (found == 0 && scenarioSettings.argument.empty() && reader.start.offered) {
+        OpenStartScreen(OpenStoryFromStartScreen);
+        return;
+    }
+    ShowProblems(problems);
+    if (found == FoundSeveral) OpenChooserDialog(reader.storyChoices, ChooserEnded);
+    else OpenChosenStory(found == 1);
+}
+
+// A story chosen on the start screen opens as one named on the command line would.
+static void OpenStoryFromStartScreen(const std::string& path, bool restart)
+{
+    if (restart) reader.resume.restart = true;
+    SetScenarioArgument(path);
+    FindAndOpenStory();
+}
+
 void StartStory()
 {
     CreateCommandBar();
     es.topOffset = CommandBarHeight;
     UseDeviceScreen();
-
-    Problems problems;
-    int found = FindScenarios(&problems, &reader.storyChoices);
-    ShowProblems(problems);
-    if (found == FoundSeveral) OpenChooserDialog(reader.storyChoices, ChooserEnded);
-    else OpenChosenStory(found == 1);
+    FindAndOpenStory();
 }
 
 // Nothing of the open story is left: its timers, its state, its pages read, its place.

@@ -19,7 +19,7 @@ TEST(KeyNames, TheTableIsSdlsSpellingAndCodes)
     const KeyName bound[] = {{"Tab", SdlKeyTab}, {"F10", SdlKeyF10}, {"Application", SdlKeyApplication},
                              {"Menu", SdlKeyMenu}, {"Left Ctrl", SdlKeyLeftCtrl}, {"Right Ctrl", SdlKeyRightCtrl},
                              {"Up", SdlKeyUp}, {"Keypad Enter", SdlKeyKeypadEnter}, {"F12", SdlKeyF12},
-                             {"S", SdlKeyS}, {"L", SdlKeyL}, {"Delete", SdlKeyDelete}, {"1", SdlKey1}};
+                             {"S", SdlKeyS}, {"L", SdlKeyL}, {"O", SdlKeyO}, {"Delete", SdlKeyDelete}, {"1", SdlKey1}};
     for (const KeyName& key : bound) EXPECT_EQ(SDL_GetKeyFromName(key.name), key.code) << key.name;
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(table[i].name);
@@ -43,7 +43,7 @@ TEST(KeyNames, BoundKeysAndRefusedSpellings)
         {"Keypad Enter", true, KeyUseDevice, KeyReturn}, {"A", true, KeyUseDevice, KeyAutoRead},
         {"F11", true, KeyUseFullScreen, 0}, {"F12", true, KeyUseDevice, KeyScreenshot},
         {"S", true, KeyUseDevice, KeySaveSlots}, {"3", true, KeyUseDevice, KeySlot1 + 2},
-        {"Delete", true, KeyUseDevice, KeyDelete}, {"Q", true, KeyUseNothing, 0}, {"down", false, 0, 0}, {"a", false, 0, 0}, {"Enter", false, 0, 0},
+        {"Delete", true, KeyUseDevice, KeyDelete}, {"O", true, KeyUseDevice, KeySettings}, {"Q", true, KeyUseNothing, 0}, {"down", false, 0, 0}, {"a", false, 0, 0}, {"Enter", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,6 +37,23 @@ protected:
         return !window.empty();
     }
 
+    // Return on the start screen, until the last story (marked) has opened: a loaded machine
+    // may map the window before the player takes keys.
+    bool ContinueFromStartScreen()
+    {
+        X("xdotool windowfocus --sync " + window);
+        for (int attempt = 0; attempt < 40; attempt++) {
+            X("xdotool key Return");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::string found = X("xdotool search --name '^A Small Story - Tavolin$'");
+            if (!found.empty()) {
+                window = found.substr(0, found.find('\n'));
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Ends the player as the desktop would at log-out (SIGTERM reaches SDL as a quit).
     int EndPlayer()
     {
@@ -109,8 +126,10 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
     EXPECT_NE(settings.find("full-screen=false\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("last=" + story + "\n"), std::string::npos) << settings;
 
-    // No PATH and no --scale: the last story, at the remembered scale.
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"))
+    // No PATH and no --scale: the start screen with the last story marked; Return opens it,
+    // at the remembered scale.
+    ASSERT_TRUE(StartPlayer({}, "Tavolin")) << "no start screen: " << ReadAll(folder + "/stderr.txt");
+    ASSERT_TRUE(ContinueFromStartScreen())
         << "the last story did not open: " << ReadAll(folder + "/stderr.txt") << settings;
     EXPECT_TRUE(SizeBecomes("480x640")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
@@ -123,7 +142,8 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     ASSERT_EQ(std::system(("mkdir -p '" + config + "/tavolin'").c_str()), 0);
     Write(config + "/tavolin/settings.ini", remembered);
 
-    ASSERT_TRUE(StartPlayer({"--scale", "1"}, "A Small Story - Tavolin"));
+    ASSERT_TRUE(StartPlayer({"--scale", "1"}, "Tavolin")) << "no start screen";
+    ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
     EXPECT_TRUE(SizeBecomes("240x320")) << "--scale wins: " << seen;
     EXPECT_EQ(EndPlayer(), 0);
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
@@ -191,7 +211,8 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
     EXPECT_NE(settings.find("scale=1\n"), std::string::npos) << "the windowed scale is kept: " << settings;
 
     Write(config + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
-    ASSERT_TRUE(StartPlayer({}, "A Small Story - Tavolin"));
+    ASSERT_TRUE(StartPlayer({}, "Tavolin"));
+    ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
     EXPECT_EQ(EndPlayer(), 0);
     settings = Settings();
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;

@@ -119,16 +119,16 @@ TEST_F(QuitTest, SettingsAndLastStoryThatAreNoFilesAreIgnored)
         Stop(player); // only when it did not end
 
         // The remembered story: the player starts as if there were none (this build folder
-        // holds no story, so it says so).
+        // holds no story, so the start screen shows).
         std::remove(settings.c_str());
         ASSERT_EQ(pipe ? mkfifo(fake.c_str(), 0644) : symlink("/dev/zero", fake.c_str()), 0);
         Write(settings, "[story]\nlast=" + fake + "\n");
-        ASSERT_TRUE(StartPlayer({}, "Erro")) << "no window: " << Err();
+        ASSERT_TRUE(StartPlayer({}, "Tavolin")) << "no window: " << Err();
         EXPECT_NE(Err().find("the last story " + fake + " is ignored"), std::string::npos) << Err();
         kill(player, SIGTERM);
         EXPECT_EQ(EndsWithin5s(), 0) << Err();
         Stop(player); // only when it did not end
-        EXPECT_TRUE(WindowGoes("Erro"));
+        EXPECT_TRUE(WindowGoes("Tavolin"));
     }
 }
 

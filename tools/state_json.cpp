@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "reader/command_bar.h"
+#include "reader/reader_state.h"
 
 void AppendJsonString(std::string* out, const std::string& text)
 {
@@ -215,6 +216,22 @@ static void ScenarioFiles(Json& j)
     Ints(j, "bmpFileHeader", es.bmpFileHeader, static_cast<int>(sizeof es.bmpFileHeader));
 }
 
+// The dialog on view, or the last one that was (a headless run's end cancels it): its
+// caption, its list's rows and the one marked.
+static void LastDialog(Json& j)
+{
+    const Dialog& dialog = reader.dialog.dialog;
+    Key(j, "dialog");
+    j += std::string("{\"open\": ") + (reader.dialog.open ? "true" : "false") + ", \"caption\": ";
+    AppendJsonString(&j, Utf16ToUtf8(dialog.captionText.empty() ? dialog.caption : dialog.captionText.c_str()));
+    j += ", \"items\": [";
+    for (size_t i = 0; i < dialog.listItems.size(); ++i) {
+        if (i) j += ", ";
+        AppendJsonString(&j, Utf16ToUtf8(dialog.listItems[i].c_str()));
+    }
+    j += "], \"selection\": " + std::to_string(dialog.listSelection) + "}";
+}
+
 static void Shell(Json& j)
 {
     Key(j, "menu");
@@ -225,6 +242,7 @@ static void Shell(Json& j)
     Key(j, "note");
     if (CommandBarNote()) AppendJsonString(&j, Utf16ToUtf8(CommandBarNote()));
     else j += "null";
+    LastDialog(j);
 }
 
 std::string StateJson()
