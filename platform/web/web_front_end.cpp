@@ -6,6 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/front_end.h"
+#include "platform/screen.h"
 
 #define TAVOLIN_IMPORT(name) __attribute__((import_module("tavolin"), import_name(#name)))
 extern "C" {
@@ -44,3 +45,6 @@ static const FrontEnd webTable = {WebNextEvent, WebPresent, nullptr, WebStartTim
                                   WebStopTimer, PageBringToFront, WebSetTitle, PageEnded};
 
 const FrontEnd* WebFrontEnd() { return &webTable; }
+
+// The page sizes its canvas itself: there is no desktop window to place, as headless.
+bool CurrentWindowPlacement(int*, bool*) { return false; }
