@@ -95,9 +95,10 @@ void SkipTick()
     }
     StepRecord step;
     ReadOn(&step);
-    bool unread = step.newPage && !PageRead(NewestPageStart());
+    bool unread = step.newPage && !reader.settings.skipUnreadToo && !PageRead(NewestPageStart());
     ApplyStep(step);
-    // The first page not read before is for the reader to read, as a menu is to choose.
+    // The first page not read before is for the reader to read (unless the settings say
+    // otherwise), as a menu is to choose.
     if (unread || step.storyOver || step.stop == StopChoices || !CanSkip()) StopSkip();
 }
 

@@ -115,6 +115,18 @@ TEST(Skip, StopsAtTheFirstUnreadPageAChoiceMenuAndTheStorysEnd)
     }
 }
 
+// With "Skip unread too" set on the settings screen (O, its last row), skipping reads on
+// through pages never read and still stops at the menu; set back off, it stops at once.
+TEST(Skip, UnreadTooGoesOnToTheMenu)
+{
+    SkipStory s;
+    const std::string toggle = "key:O,down,down,down,down,key:Right,key:Return,";
+    const std::string menu = s.After("", "down,down,down,down").position;
+    EXPECT_EQ(s.After("", toggle + "key:Tab" + Timers(4)).position, menu);
+    EXPECT_EQ(s.After("", toggle + "key:O,down,down,down,down,key:Right,key:Return,key:Tab" + Timers(4)).position,
+              s.After("", "down").position);
+}
+
 // The bar says "Skip" while it is on; Tab again or any other key turns it off.
 TEST(Skip, TabTurnsItOnAndOffAndAnyOtherKeyStopsIt)
 {
