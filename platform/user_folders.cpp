@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+
+#include "platform/files.h"
 
 // A variable's value only when it names an absolute path: the conventions tell readers to
 // ignore relative ones.
@@ -33,14 +34,30 @@ std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", "/.config"
 std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
 std::string UserStateFolder() { return BaseFolder("XDG_STATE_HOME", "/.local/state"); }
 
+// A small text file whole (its first 64 KB); empty when it cannot be read. No streams: they
+// would carry the C++ library's locales into the browser's core for one short file.
+static std::string SmallFileText(const std::string& path)
+{
+    PlatformFile* file = FileOpenRead(path);
+    if (!file) return "";
+    std::string text(64 * 1024, '\0');
+    text.resize(FileRead(file, text.data(), text.size()));
+    FileClose(file);
+    return text;
+}
+
 // The value of a `NAME="$HOME/sub"` or `NAME="/abs"` line, which is all user-dirs.dirs holds.
 static std::string UserDirsEntry(const std::string& name)
 {
     std::string config = UserConfigFolder();
     if (config.empty()) return "";
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::string line, prefix = name + "=\"";
-    while (std::getline(in, line)) {
+    std::string text = SmallFileText(config + "/user-dirs.dirs");
+    std::string prefix = name + "=\"";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
         if (value.rfind("$HOME", 0) == 0 && !Home().empty()) return Home() + value.substr(5);
