@@ -254,10 +254,7 @@ TAVOLIN_EXPORT(tv_command) int TvCommand(const char* name, int length)
 TAVOLIN_EXPORT(tv_fingerprint) int TvFingerprint(char* out, int capacity)
 {
     if (!es.script) return 0;
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(StoryFingerprint(es.script, es.scriptLength)));
-    return CopyOut(text, out, capacity);
+    return CopyOut(FingerprintText(StoryFingerprint(es.script, es.scriptLength)), out, capacity);
 }
 
 TAVOLIN_EXPORT(tv_save_path) int TvSavePath(char* out, int capacity)

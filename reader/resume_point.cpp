@@ -2,7 +2,6 @@
 // when it opens again.
 #include "reader/resume_point.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "platform/codepage.h"
@@ -34,9 +33,7 @@ std::string ResumePointPathFor(uint64_t fingerprint)
 {
     std::string folder = ResumeFolder();
     if (folder.empty()) return "";
-    char name[32];
-    std::snprintf(name, sizeof name, "/%016" PRIx64 ".sav", fingerprint);
-    return folder + name;
+    return folder + "/" + FingerprintText(fingerprint) + ".sav";
 }
 
 std::string ResumePointPath()

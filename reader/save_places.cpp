@@ -1,7 +1,6 @@
 // The story's save beside it, or in the user's data folder when its folder is read-only.
 #include "reader/save_places.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "platform/codepage.h"
@@ -35,9 +34,7 @@ std::string SpareSavePath()
 {
     std::string folder = SpareFolder();
     if (folder.empty() || !es.script || es.scriptLength <= 0) return "";
-    char fingerprint[24];
-    std::snprintf(fingerprint, sizeof fingerprint, "-%016" PRIx64 ".sav", StoryFingerprint(es.script, es.scriptLength));
-    return folder + "/" + StoryName() + fingerprint;
+    return folder + "/" + StoryName() + "-" + FingerprintText(StoryFingerprint(es.script, es.scriptLength)) + ".sav";
 }
 
 // A problem of the spare save, as a line on standard error only: the reader sees the box of

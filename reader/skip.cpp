@@ -2,7 +2,6 @@
 #include "reader/skip.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -109,9 +108,7 @@ std::string PagesReadPath()
 {
     std::string state = UserStateFolder();
     if (state.empty() || !es.script || es.scriptLength <= 0) return "";
-    char name[40];
-    std::snprintf(name, sizeof name, "/tavolin/read/%016" PRIx64 ".pages", StoryFingerprint(es.script, es.scriptLength));
-    return state + name;
+    return state + "/tavolin/read/" + FingerprintText(StoryFingerprint(es.script, es.scriptLength)) + ".pages";
 }
 
 static uint32_t Word(const std::string& bytes, size_t at)

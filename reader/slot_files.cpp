@@ -1,7 +1,6 @@
 // The save slots' files, each written whole or not at all.
 #include "reader/slot_files.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <ctime>
 
@@ -23,9 +22,7 @@ std::string SlotFolder()
 {
     std::string data = UserDataFolder();
     if (data.empty() || !es.script || es.scriptLength <= 0) return "";
-    char fingerprint[20];
-    std::snprintf(fingerprint, sizeof fingerprint, "%016" PRIx64, StoryFingerprint(es.script, es.scriptLength));
-    return data + "/tavolin/saves/" + fingerprint;
+    return data + "/tavolin/saves/" + FingerprintText(StoryFingerprint(es.script, es.scriptLength));
 }
 
 std::string SlotFile(int slot, const char* extension)

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // FNV-1a, 64 bits, over `length` bytes of `script` (the bytes as loaded, device code page).
 uint64_t StoryFingerprint(const uint8_t* script, int length);
+// The fingerprint as the files kept per story are named: sixteen lower-case hex digits.
+std::string FingerprintText(uint64_t fingerprint);
