@@ -16,8 +16,10 @@ let frame = null;
 const report = { open: null, steps: [], sizes: [], ended: 0, titles: [], fingerprint: '', savePath: '' };
 const text = (ptr, len) => Buffer.from(new Uint8Array(memory.buffer, ptr, len)).toString('utf8');
 const page = {
-  present(ptr, width, height) {
-    frame = { width, height, rgb: Buffer.from(new Uint8Array(memory.buffer, ptr, width * height * 3)) };
+  present_rgba(ptr, width, height) {
+    const rgba = new Uint8Array(memory.buffer, ptr, width * height * 4), rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) rgb.set(rgba.subarray(j, j + 3), i);
+    frame = { width, height, rgb };
   },
   start_timer() {},
   stop_timer() {},

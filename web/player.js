@@ -29,8 +29,7 @@ const page = {
   scripted: false, // ?events: the events' own timer entries alone tick, as headless
   pressedPad: new Map(), // key name -> held on some pad
   screenshots: 0,
-  image: null,   // the frame's ImageData, kept from one frame to the next
-  pixels: null,  // its bytes as one word a pixel
+  context: null, // the canvas's 2D context
 };
 
 // The desktop's key table, by the browser's key names: the SDL name each is sent as.
@@ -76,20 +75,17 @@ function Finished(code) {
   return code;
 }
 
-function Present(rgbPtr, width, height) {
+// The core's frame is RGBA already: the canvas takes it as it lies in the core's memory.
+function Present(rgbaPtr, width, height) {
   const canvas = page.canvas;
-  if (canvas.width !== width || canvas.height !== height || !page.image) {
+  if (canvas.width !== width || canvas.height !== height || !page.context) {
     canvas.width = width;
     canvas.height = height;
-    page.image = new ImageData(width, height);
-    page.pixels = new Uint32Array(page.image.data.buffer);
+    page.context = canvas.getContext("2d", { willReadFrequently: true });
     Fit();
   }
-  // RGB rows into the canvas's RGBA, a pixel a word (little-endian: red in the low byte).
-  const rgb = new Uint8Array(page.core.memory.buffer, rgbPtr, width * height * 3), pixels = page.pixels;
-  for (let i = 0, j = 0; j < pixels.length; i += 3, j++)
-    pixels[j] = 0xFF000000 | (rgb[i + 2] << 16) | (rgb[i + 1] << 8) | rgb[i];
-  canvas.getContext("2d", { willReadFrequently: true }).putImageData(page.image, 0, 0);
+  const rgba = new Uint8ClampedArray(page.core.memory.buffer, rgbaPtr, width * height * 4);
+  page.context.putImageData(new ImageData(rgba, width, height), 0, 0);
   if (!document.body.dataset.firstFrameMs) document.body.dataset.firstFrameMs = performance.now().toFixed(1);
 }
 
@@ -148,7 +144,7 @@ function StartCore() {
   const imports = {
     wasi_snapshot_preview1: page.wasi.imports(),
     tavolin: {
-      present: Present,
+      present_rgba: Present,
       start_timer: StartTimer,
       stop_timer: StopTimer,
       set_title: (ptr, len) => { document.title = new TextDecoder().decode(new Uint8Array(page.core.memory.buffer, ptr, len)); },

@@ -3,6 +3,7 @@
 // Scripted events come from the headless driver's queue and its virtual clock, so a list
 // plays in the page as `--headless --events` plays it.
 #include <string>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/front_end.h"
@@ -10,7 +11,7 @@
 
 #define TAVOLIN_IMPORT(name) __attribute__((import_module("tavolin"), import_name(#name)))
 extern "C" {
-TAVOLIN_IMPORT(present) void PagePresent(const uint8_t* rgb, int width, int height);
+TAVOLIN_IMPORT(present_rgba) void PagePresent(const uint8_t* rgba, int width, int height);
 TAVOLIN_IMPORT(start_timer) void PageStartTimer(int id, int periodMs);
 TAVOLIN_IMPORT(stop_timer) void PageStopTimer(int id);
 TAVOLIN_IMPORT(set_title) void PageSetTitle(const char* title, int length);
@@ -20,9 +21,18 @@ TAVOLIN_IMPORT(ended) void PageEnded();
 
 static bool WebNextEvent(InputEvent* event) { return HeadlessFrontEnd()->nextEvent(event); }
 
+// The canvas takes RGBA. Widened here, the frame costs the page one copy; widened by the
+// page's script, a pixel at a time, it took as long as the step that drew it.
+static std::vector<uint32_t> canvasPixels;
+
 static void WebPresent(const uint8_t* rgb, int width, int height)
 {
-    if (width > 0 && height > 0) PagePresent(rgb, width, height);
+    if (width <= 0 || height <= 0) return;
+    size_t count = static_cast<size_t>(width) * height;
+    canvasPixels.resize(count);
+    for (size_t i = 0; i < count; i++, rgb += 3)
+        canvasPixels[i] = 0xFF000000u | uint32_t(rgb[2]) << 16 | uint32_t(rgb[1]) << 8 | rgb[0];
+    PagePresent(reinterpret_cast<const uint8_t*>(canvasPixels.data()), width, height);
 }
 
 // Each timer runs twice: on the driver's clock, for the "timer" entries of a list, and in

@@ -9,10 +9,10 @@
 #define Width 200
 #define Height 150
 
-__attribute__((import_module("tavolin"), import_name("present"))) void present(const unsigned char* rgb, int w, int h);
+__attribute__((import_module("tavolin"), import_name("present_rgba"))) void present(const unsigned char* rgba, int w, int h);
 __attribute__((import_module("tavolin"), import_name("set_title"))) void set_title(const char* text, int length);
 
-static unsigned char frame[Width * Height * 3];
+static unsigned char frame[Width * Height * 4];
 static int steps;
 static const char savePath[] = "/story/demo.sav";
 
@@ -20,10 +20,11 @@ static void Draw(void)
 {
     for (int y = 0; y < Height; y++)
         for (int x = 0; x < Width; x++) {
-            unsigned char* p = frame + (y * Width + x) * 3;
+            unsigned char* p = frame + (y * Width + x) * 4;
             p[0] = (unsigned char)(x + steps * 40);
             p[1] = (unsigned char)(y * 2 + steps * 7);
             p[2] = (unsigned char)(x ^ y ^ steps);
+            p[3] = 255;
         }
     present(frame, Width, Height);
 }
