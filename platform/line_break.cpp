@@ -16,8 +16,9 @@ namespace {
 //   '@' a combining mark: no break; without spaces the mark takes the class before it.
 // The rows OP to JT are libunibreak's, probed pair by pair (and held equal to it by the
 // differential test). libunibreak cannot lay out a regional indicator at all (it stops on
-// an assertion), so their row and column follow the rules instead: no break between two
-// of them, otherwise breaks as around an ideograph.
+// an assertion), so their row and column follow the rules instead: they pair into flags,
+// a break allowed between two flags, not inside one (ComputeLineBreaks counts the pairs),
+// and otherwise break as around an ideograph.
 constexpr int kPairClasses = BreakRI;   // OP .. RI, numbered from 1
 const char kPairTable[kPairClasses][kPairClasses + 1] = {
     //OP  QU  NS  SY  PR  NU  HL  IN  BA  B2  CM  H2  JL  JT
@@ -142,10 +143,14 @@ void ComputeLineBreaks(const BreakClass* classes, int n, char* breaks)
 {
     if (n <= 0) return;
     BreakScan scan{LineStartClass(classes[0]), false};
+    int regionalRun = scan.current == BreakRI ? 1 : 0;   // regional indicators in a row so far
     for (int i = 1; i < n; ++i) {
         BreakClass next = ResolveClass(classes[i]);
+        bool betweenFlags = scan.current == BreakRI && next == BreakRI && regionalRun % 2 == 0;
         int simple = SimpleBreak(scan, next);
-        breaks[i - 1] = simple >= 0 ? static_cast<char>(simple) : TableBreak(scan, next);
+        char result = simple >= 0 ? static_cast<char>(simple) : TableBreak(scan, next);
+        breaks[i - 1] = betweenFlags ? BreakAllow : result;
+        regionalRun = next == BreakRI ? regionalRun + 1 : 0;
         scan.afterSpace = next == BreakSP;
     }
     breaks[n - 1] = BreakMust;

@@ -1,6 +1,8 @@
-// Line breaks on the desktop: libunibreak, unless text data stands in for it.
-#include <linebreak.h>
+// Line breaks on the desktop: libunibreak's classes through the same rules the browser's
+// core applies (libunibreak's own breaker stops the program on regional indicators).
+#include <vector>
 
+#include "platform/line_break.h"
 #include "platform/text_data.h"
 #include "platform/text_font.h"
 
@@ -10,9 +12,7 @@ void TextLineBreaks(const char32_t* text, int n, char* breaks)
         TextDataLineBreaks(text, n, breaks);
         return;
     }
-    if (!textService.lineBreakReady) {
-        init_linebreak();
-        textService.lineBreakReady = true;
-    }
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text), n, nullptr, breaks);
+    std::vector<BreakClass> classes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) classes[i] = NativeBreakClass(text[i]);
+    ComputeLineBreaks(classes.data(), n, breaks);
 }

@@ -38,7 +38,6 @@ struct TextService {
     int resolvedIndex = 0;           // face index inside the file (collections)
     bool resolveTried = false;       // resolvedFile has been looked for
     bool failureReported = false;    // the one line on standard error about a missing font was written
-    bool lineBreakReady = false;     // the line-breaking tables have been set up
     FT_LibraryRec_* library = nullptr;   // FreeType, started on first use (an FT_Library)
     std::map<int, LoadedFace> faces;     // by cell height; absent height: not tried yet
     std::map<int, bool> failedHeights;   // heights whose face could not be had: not tried again

@@ -91,6 +91,15 @@ TEST_F(TextLayoutTest, WrapsAtBreakOpportunitiesAndCountsEveryLine)
     }
 }
 
+// Flags are pairs of regional indicators, each a cell here; a line may end between two
+// flags but not inside one. libunibreak's own breaker stopped the player on them.
+TEST_F(TextLayoutTest, FlagsWrapBetweenTheirPairs)
+{
+    const char* threeFlags = "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1EE\U0001F1F9";
+    EXPECT_EQ(Draw(threeFlags, 0, 0, 18, 96, TextWordBreak), 36);   // three cells wide: a flag a line
+    EXPECT_EQ(Draw(threeFlags, 0, 0, 30, 96, TextWordBreak), 24);   // five: two flags, then one
+}
+
 TEST_F(TextLayoutTest, WithoutWordBreakOnlyLineFeedsBreak)
 {
     EXPECT_EQ(Draw("hello world again", 0, 0, 30, 96, 0), 12);

@@ -342,8 +342,9 @@ TEST(TextLineBreak, EveryTextTheExplorerShowsForTheDemoBreaksAsTheLibrary)
     EXPECT_EQ(count.differing, 0) << "of " << count.compared;
 }
 
-// libunibreak cannot lay out regional indicators; ours keeps a run of them together and
-// otherwise breaks around them as around an ideograph.
+// libunibreak cannot lay out regional indicators; ours pairs them into flags, a break
+// allowed between two flags and not inside one, and otherwise breaks around them as
+// around an ideograph.
 TEST(TextLineBreak, RegionalIndicatorsStayTogetherWhereTheLibraryCannotGo)
 {
     const char32_t ri = 0x1F1E6;
@@ -360,8 +361,12 @@ TEST(TextLineBreak, RegionalIndicatorsStayTogetherWhereTheLibraryCannotGo)
         {{U'(', ri, ri}, "220"},       // nor after opening punctuation
         {{ri, U' ', ri}, "210"},       // a space lets the line break
         {{0x4E00, ri, ri, 0x3002}, "1220"},
+        {{ri, ri, ri, ri}, "2120"},    // two flags
+        {{U'a', ri, ri, ri}, "1210"},  // a flag, then a lone indicator
     };
     for (const RegionalCase& c : cases) EXPECT_EQ(Breaks(OurBreaks(c.text)), c.breaks) << Codes(c.text);
-    std::vector<char> run = OurBreaks(std::u32string(50, ri));
-    EXPECT_EQ(Breaks(run), std::string(49, '2') + "0");
+    std::string pairs;
+    for (int flag = 0; flag < 25; ++flag) pairs += "21";
+    pairs.back() = '0';
+    EXPECT_EQ(Breaks(OurBreaks(std::u32string(50, ri))), pairs);
 }
