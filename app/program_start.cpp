@@ -28,7 +28,7 @@
 #include "reader/reader_state.h"
 #include "reader/reader_loop.h"
 #include "reader/resume_point.h"
-#include "reader/skip.h"
+#include "reader/pages_read.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/play_settings.h"

@@ -6,6 +6,7 @@
 #include "reader/auto_read.h"
 #include "reader/command_bar.h"
 #include "reader/dialog.h"
+#include "reader/event_finish.h"
 #include "reader/info_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
@@ -14,6 +15,7 @@
 #include "reader/screenshot.h"
 #include "reader/settings_screen.h"
 #include "reader/skip.h"
+#include "reader/step_apply.h"
 #include "reader/slot_files.h"
 #include "reader/slot_screen.h"
 #include "reader/window_frame.h"
@@ -21,41 +23,12 @@
 #include "render/page_cursor.h"
 #include "state/engine_state.h"
 
-// What every event ends with: auto-read kept going, the title in line with the story, the
-// story's own problems (a picture that cannot be drawn, a label not found) shown, and the
-// place kept for the resume point.
-void FinishEvent()
-{
-    KeepAutoReadGoing();
-    UpdateWindowTitle();
-    ShowStoryProblems();
-    KeepResumePlace();
-}
-
-void FinishUnlessDialogOpened(bool dialogBefore)
-{
-    if (!dialogBefore && DialogOpen()) reader.dialog.eventFinishes = true;
-    else FinishEvent();
-}
-
-void ApplyStep(const StepRecord& step)
-{
-    NotePageWords(step);
-    if (step.redraw) MarkFrameChanged();
-    if (step.cursor == CursorBlinks) StartTimer(CursorTimerId, CursorPeriodMs);
-    else if (step.cursor == CursorStill) StopTimer(CursorTimerId);
-    NotePageShown(step);
-    ShowProblems(step.problems);
-}
-
 template <typename Call> static void Play(Call call)
 {
     StepRecord step;
     call(&step);
     ApplyStep(step);
 }
-
-void UpdateLookBackButton() { SetLookBackButtonState(es.lookBackMode == 1 ? 6 : 4); }
 
 static void ToggleCommandBar()
 {
@@ -311,13 +284,6 @@ void ReaderTimer(int id)
     if (id == SkipTimerId) SkipTick();
     else if (id != AutoReadTimerId) Play(BlinkTick);
     else if (AutoReadPauseEnded()) Play(StoryStep);
-    FinishEvent();
-}
-
-void ReaderClose()
-{
-    es.commandBar = 0;
-    RequestQuit(0);
     FinishEvent();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "reader/input.h"
+#include "reader/event_finish.h"
 #include "state/engine_state.h"
 
 constexpr int Margin = 6;           // dialog units around the text and below the button

@@ -10,7 +10,7 @@
 #include "platform/window.h"
 #include "player/player.h"
 #include "reader/command_bar.h"
-#include "reader/input.h"
+#include "reader/step_apply.h"
 #include "reader/reader_state.h"
 #include "scenario/story_fingerprint.h"
 #include "state/engine_state.h"

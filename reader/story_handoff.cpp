@@ -8,7 +8,7 @@
 #include "reader/input.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
-#include "reader/skip.h"
+#include "reader/pages_read.h"
 #include "reader/story_start.h"
 #include "state/engine_state.h"
 

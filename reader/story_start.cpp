@@ -16,7 +16,7 @@
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
-#include "reader/skip.h"
+#include "reader/pages_read.h"
 #include "reader/start_screen.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"

@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "reader/command_bar.h"
 #include "reader/input.h"
+#include "reader/step_apply.h"
 #include "reader/reader_loop.h"
 #include "tools/state_json.h"
 
