@@ -46,13 +46,23 @@ static void MessageDialogProc(Dialog* dialog, int kind, int control, int notific
     if (notification == 0 && (control == 1 || control == 2)) EndDialog(dialog, 1);
 }
 
+// What ShowWaitingMessageBoxesThen runs once no box waits.
+static void (*afterBoxes)() = nullptr;
+
 // The next box follows at once; closing the window while a box is up closes it.
 static void MessageDialogEnded(Dialog* dialog)
 {
     if (dialog->closeRequested) {
+        afterBoxes = nullptr;
         ReaderClose();
         return;
     }
+    ShowWaitingMessageBoxes();
+}
+
+void ShowWaitingMessageBoxesThen(void (*then)())
+{
+    afterBoxes = then;
     ShowWaitingMessageBoxes();
 }
 
@@ -60,7 +70,12 @@ void ShowWaitingMessageBoxes()
 {
     if (DialogOpen()) return;
     ShownMessage box;
-    if (!TakeWaitingMessageBox(&box)) return;
+    if (!TakeWaitingMessageBox(&box)) {
+        void (*then)() = afterBoxes;
+        afterBoxes = nullptr;
+        if (then) then();
+        return;
+    }
     Dialog dialog;
     LoadMessageDialog(&dialog, Utf8ToUtf16(box.text).c_str(), Utf8ToUtf16(box.caption).c_str());
     OpenDialog(dialog, MessageDialogProc, MessageDialogEnded);

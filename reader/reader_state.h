@@ -64,6 +64,8 @@ struct StartScreenRecord {
     bool offered = false;               // started with no story named: the start screen stands in for
                                         // "No scenario file exists" when the program's folder has none
     bool inputEnded = false;            // the front end has no more input: no screen opens after another
+    bool backOnFailure = false;         // the story starting was chosen here: should it fail, the screen
+                                        // comes back (after its boxes) instead of the program ending
 };
 
 // What the settings screen sets beyond auto-read's pace (which is the reader's own above).

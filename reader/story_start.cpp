@@ -13,6 +13,7 @@
 #include "reader/command_bar.h"
 #include "reader/dialog.h"
 #include "reader/input.h"
+#include "reader/message_dialog.h"
 #include "reader/problem_report.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
@@ -21,14 +22,26 @@
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
+static void DropStory();
+static void PrepareWindow();
+static void ReturnToStartScreen();
+
 // The window goes away during the start; the program then ends with `code`. A story
-// handed over that will not start gives way to the one it replaced instead.
+// handed over that will not start gives way to the one it replaced instead, and one chosen
+// on the start screen to that screen.
 static void CloseDuringStart(int code)
 {
     std::string fallback = std::move(reader.handOff.fallback);
     reader.handOff.fallback.clear();
+    bool backToStartScreen = reader.start.backOnFailure && !reader.start.inputEnded;
+    reader.start.backOnFailure = false;
     if (!fallback.empty() && !QuitRequested(nullptr)) {
         StartStoryInstead(fallback, "");
+        return;
+    }
+    if (backToStartScreen && !QuitRequested(nullptr)) {
+        DropStory();
+        ShowWaitingMessageBoxesThen(ReturnToStartScreen);
         return;
     }
     ReaderClose();
@@ -74,6 +87,7 @@ static void OpenChosenStory(bool found)
         return;
     }
     reader.handOff.fallback.clear();
+    reader.start.backOnFailure = false;
     BringWindowToFront();
     LoadPagesRead();
     // A story closed before continues where it was; otherwise its first page comes.
@@ -115,15 +129,31 @@ static void FindAndOpenStory()
 static void OpenStoryFromStartScreen(const std::string& path, bool restart)
 {
     if (restart) reader.resume.restart = true;
+    reader.start.backOnFailure = true;
     SetScenarioArgument(path);
     FindAndOpenStory();
 }
 
-void StartStory()
+// The start screen once more, as the program started: no story named.
+static void ReturnToStartScreen()
+{
+    if (QuitRequested(nullptr) || reader.start.inputEnded) return;
+    SetScenarioArgument("");
+    PrepareWindow();
+    OpenStartScreen(OpenStoryFromStartScreen);
+}
+
+// The bar and the device's screen, as a story's start needs them.
+static void PrepareWindow()
 {
     CreateCommandBar();
     es.topOffset = CommandBarHeight;
     UseDeviceScreen();
+}
+
+void StartStory()
+{
+    PrepareWindow();
     FindAndOpenStory();
 }
 
@@ -146,6 +176,8 @@ void StartStoryInstead(const std::string& path, const std::string& fallback)
 {
     DropStory();
     reader.handOff.fallback = fallback;
+    // Handed over while no story was open: the start screen is what there is to go back to.
+    reader.start.backOnFailure = fallback.empty() && reader.start.offered;
     SetScenarioArgument(path);
     StartStory();
 }

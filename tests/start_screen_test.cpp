@@ -122,6 +122,28 @@ TEST_F(StartScreenTest, HeadlessRowsWithFreshFolders)
               std::string::npos) << DialogLine(json);
 }
 
+// A story that will not open says why and gives the start screen back, where another
+// can be chosen; the program does not end over it.
+TEST_F(StartScreenTest, AStoryThatWillNotOpenGivesTheScreenBack)
+{
+    std::string broken = root + "data/tavolin/stories/broken";
+    WriteStory(broken, "broken", "Broken");
+    std::filesystem::remove(broken + "/broken.txt");
+    std::string state = root + "state.json";
+    for (const char* events : {"key:Return", "key:Return,down,key:Return"}) {
+        std::remove(state.c_str());
+        TavolinRun run = RunTavolin("--headless --events " + ShellQuoted(events) + " --state " + ShellQuoted(state));
+        std::string json = ReadBytes(state);
+        EXPECT_EQ(run.code, 0) << events;
+        EXPECT_NE(run.err.find("broken.txt"), std::string::npos) << run.err;
+        bool second = std::string(events).find("down") != std::string::npos;
+        EXPECT_NE(json.find(DialogJson({"broken", DemoTitle, "Open a folder...", "Settings..."}, second ? 1 : 0, false,
+                                        "Tavolin")),
+                  std::string::npos) << events << "\n" << DialogLine(json);
+        EXPECT_EQ(json.find("\"scenarioName\": \"demo.tvs\"") != std::string::npos, second) << events;
+    }
+}
+
 // Return takes the marked row; Down moves the mark first.
 TEST_F(StartScreenTest, ChoosingARowOpensItsStory)
 {
