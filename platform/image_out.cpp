@@ -63,12 +63,17 @@ bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int h
     return WritePixels(path, rgba, width, height, true);
 }
 
-bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height)
+bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height, int maxSide)
 {
+    rgb->clear();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (image.width > static_cast<png_uint_32>(maxSide) || image.height > static_cast<png_uint_32>(maxSide)) {
+        png_image_free(&image);
+        return false;
+    }
     image.format = PNG_FORMAT_RGB;
     rgb->assign(PNG_IMAGE_SIZE(image), 0);
     png_color black = {0, 0, 0};

@@ -18,5 +18,6 @@ bool EncodePngFast(const uint8_t* rgb, int width, int height, std::vector<uint8_
 // The same with 4 bytes a pixel, the fourth its opacity (the installed icons).
 bool WritePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
 // Reads a PNG file of any colour type as RGB pixels (3 bytes each, rows top first);
-// transparency is laid over black. False when the file cannot be read.
-bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height);
+// transparency is laid over black. False, *rgb empty, when the file cannot be read or when
+// a side is longer than maxSide (told by the header, before any pixel is decoded).
+bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height, int maxSide = 4096);

@@ -92,8 +92,8 @@ SlotLabel ReadSlotLabel(int slot)
     label.when = ChangedAt(save);
     ReadSlotText(ReadSmallFile(SlotFile(slot, ".txt")), &label.page, &label.words);
     std::string png = SlotFile(slot, ".png");
-    if (IsRegularFile(png) && ReadPng(png, &label.thumb, &label.thumbWidth, &label.thumbHeight) &&
-        (label.thumbWidth > MaxThumbSide || label.thumbHeight > MaxThumbSide))
+    // The file is the user's, but it may be anything: one too large is not even decoded.
+    if (!IsRegularFile(png) || !ReadPng(png, &label.thumb, &label.thumbWidth, &label.thumbHeight, MaxThumbSide))
         label.thumb.clear();
     if (label.thumb.empty()) label.thumbWidth = label.thumbHeight = 0;
     return label;

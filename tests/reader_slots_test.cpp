@@ -244,6 +244,45 @@ TEST(Slots, DeleteEmptiesAfterConfirmation)
     }
 }
 
+// A PNG's bytes with its header's width and height set to `side` (its checksum made again),
+// as a doctored thumbnail would claim.
+std::string WithSides(std::string png, uint32_t side)
+{
+    for (int i = 0; i < 8; ++i) png[16 + i] = static_cast<char>(side >> (8 * (3 - i % 4)));
+    uint32_t crc = 0xFFFFFFFF;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= static_cast<uint8_t>(png[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFF;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (8 * (3 - i)));
+    return png;
+}
+
+// A thumbnail whose header claims a million pixels a side is passed over before it is
+// decoded (its buffer would want terabytes): the slot shows no picture and still loads.
+TEST(Slots, OversizedThumbnailIsNotDecoded)
+{
+    Slots s;
+    ASSERT_EQ(s.Run("down,shot:page.png,key:S,key:1").code, 0);
+    std::string thumb = s.SlotFolder() + "/slot1.png";
+    Image real;
+    ASSERT_TRUE(ReadPng(thumb, &real.rgb, &real.width, &real.height));
+    WriteBytes(thumb, WithSides(ReadAll(thumb), 1000000));
+    Image doctored;
+    EXPECT_FALSE(ReadPng(thumb, &doctored.rgb, &doctored.width, &doctored.height));
+    EXPECT_TRUE(doctored.rgb.empty());
+    // The bound is the header's: a whole, readable picture a side too long is refused too.
+    std::string wide = s.root / "wide.png";
+    ASSERT_TRUE(WritePng(wide, std::vector<uint8_t>(1100 * 8 * 3, 90).data(), 1100, 8));
+    EXPECT_TRUE(ReadPng(wide, &doctored.rgb, &doctored.width, &doctored.height));
+    EXPECT_FALSE(ReadPng(wide, &doctored.rgb, &doctored.width, &doctored.height, 1024));
+    EXPECT_TRUE(doctored.rgb.empty());
+    PlayerRun run = s.Run("key:L,shot:screen.png,key:1,shot:loaded.png");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(s.Shot("loaded.png") == s.Shot("page.png"));
+}
+
 // The label's text file reads back what was written, and anything else reads as no label.
 TEST(Slots, LabelTextReadsBack)
 {

@@ -16,4 +16,4 @@ bool EncodePngFast(const uint8_t*, int, int, std::vector<uint8_t>* png)
     return false;
 }
 bool WritePngRgba(const std::string&, const uint8_t*, int, int) { return false; }
-bool ReadPng(const std::string&, std::vector<uint8_t>*, int*, int*) { return false; }
+bool ReadPng(const std::string&, std::vector<uint8_t>*, int*, int*, int) { return false; }
