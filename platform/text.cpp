@@ -8,6 +8,7 @@
 #include "platform/line_break.h"
 #include "platform/text_font.h"
 #include "platform/surface.h"
+#include "platform/utf8.h"
 
 struct TextLine {
     int start;   // first character
@@ -39,16 +40,7 @@ static bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 static std::vector<char32_t> DecodeUtf16(const char16_t* text)
 {
     std::vector<char32_t> out;
-    for (const char16_t* p = text; *p; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out.push_back(c);
-    }
+    for (const char16_t* p = text; *p;) out.push_back(TakeUtf16CodePoint(&p));
     return out;
 }
 

@@ -33,17 +33,21 @@ bool LooksLikeUtf8Plain(const char* bytes, int length)
     return wide;
 }
 
+char32_t TakeUtf16CodePoint(const char16_t** p)
+{
+    const char16_t* at = *p;
+    char32_t c = *at++;
+    if (c >= 0xD800 && c <= 0xDBFF && *at >= 0xDC00 && *at <= 0xDFFF) c = 0x10000 + ((c - 0xD800) << 10) + (*at++ - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    *p = at;
+    return c;
+}
+
 std::string Utf16ToUtf8Plain(const char16_t* text)
 {
     std::string out;
-    for (const char16_t* p = text; *p; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
+    for (const char16_t* p = text; *p;) {
+        char32_t c = TakeUtf16CodePoint(&p);
         if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0x800) {
             out += static_cast<char>(0xC0 | c >> 6);

@@ -6,4 +6,6 @@
 
 bool LooksLikeUtf8Plain(const char* bytes, int length);
 std::string Utf16ToUtf8Plain(const char16_t* text);
+// The code point at *p, *p stepped past it; a surrogate without its pair is U+FFFD.
+char32_t TakeUtf16CodePoint(const char16_t** p);
 std::u16string Utf8ToUtf16Plain(const std::string& text);
