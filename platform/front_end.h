@@ -19,6 +19,9 @@ struct FrontEnd {
     void (*bringToFront)();
     void (*setTitle)(const std::string& title);
     void (*finish)(); // the loop has ended: show what still waits to be shown (message boxes)
+    // The window at a whole factor (0: as at a start with none remembered) and full screen
+    // or not, at once. Null: the front end has no window to size (headless, the page).
+    void (*placeWindow)(int scale, bool fullScreen);
 };
 
 // The headless driver is installed until another table is.

@@ -234,6 +234,7 @@ static void HeadlessSetTitle(const std::string&) {}
 static void HeadlessFinish() {}
 
 static const FrontEnd headlessTable = {HeadlessNextEvent, HeadlessPresent, HeadlessMessageBox, HeadlessStartTimer,
-                                       HeadlessStopTimer, HeadlessBringToFront, HeadlessSetTitle, HeadlessFinish};
+                                       HeadlessStopTimer, HeadlessBringToFront, HeadlessSetTitle, HeadlessFinish,
+                                       nullptr};
 
 const FrontEnd* HeadlessFrontEnd() { return &headlessTable; }

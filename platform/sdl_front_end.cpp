@@ -123,16 +123,18 @@ static void SdlBringToFront()
     if (sw.window) SDL_RaiseWindow(sw.window);
 }
 
-// A remembered scale may come from a larger desktop than this one: it shrinks to fit.
-static int ChooseScale()
+// A wanted factor (0: four) as far as the desktop holds it: a remembered scale may come
+// from a larger desktop than this one.
+static int FittingScale(int wanted)
 {
-    if (WindowScale() > 0) return WindowScale();
+    int scale = wanted > 0 ? wanted : 4;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return RememberedWindowScale() > 0 ? RememberedWindowScale() : 1;
-    int scale = RememberedWindowScale() > 0 ? RememberedWindowScale() : 4;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted > 0 ? wanted : 1;
     while (scale > 1 && (sw.deviceWidth * scale > usable.w || sw.deviceHeight * scale > usable.h)) scale--;
     return scale;
 }
+
+static int ChooseScale() { return WindowScale() > 0 ? WindowScale() : FittingScale(RememberedWindowScale()); }
 
 static void SetIcon()
 {
@@ -263,6 +265,18 @@ static void WindowResized()
     Present();
 }
 
+static void SdlPlaceWindow(int scale, bool fullScreen)
+{
+    if (!sw.window) return;
+    Uint32 flags = SDL_GetWindowFlags(sw.window);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && !fullScreen) SDL_SetWindowFullscreen(sw.window, 0);
+    if (flags & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(sw.window);
+    sw.windowedScale = FittingScale(scale);
+    SDL_SetWindowSize(sw.window, sw.deviceWidth * sw.windowedScale, sw.deviceHeight * sw.windowedScale);
+    if (fullScreen && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sw.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Present();
+}
+
 bool CurrentWindowPlacement(int* scale, bool* fullScreen)
 {
     if (!sw.window) return false;
@@ -375,6 +389,7 @@ static bool SdlNextEvent(InputEvent* event)
 }
 
 static const FrontEnd sdlTable = {SdlNextEvent, SdlPresentFrame, SdlShowMessageBox, SdlStartTimer,
-                                  SdlStopTimer, SdlBringToFront, SdlSetTitle, ShowWaitingBoxes};
+                                  SdlStopTimer, SdlBringToFront, SdlSetTitle, ShowWaitingBoxes,
+                                  SdlPlaceWindow};
 
 const FrontEnd* SdlFrontEnd() { return &sdlTable; }

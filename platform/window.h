@@ -73,6 +73,9 @@ const std::string& WindowTitle();
 
 // Brings the main window to the foreground (a window that is not open yet opens in front).
 void BringWindowToFront();
+// Sizes the open window at a whole factor (0: as a start with none remembered would) and
+// makes it full screen or not; nothing where there is no window.
+void PlaceWindow(int scale, bool fullScreen);
 
 // The window's icon, RGBA rows (top first) of size x size pixels, given by the shell
 // before the window opens.

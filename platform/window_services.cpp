@@ -78,6 +78,11 @@ bool TimerRunning(int id) { return FindTimer(id)->running; }
 
 void BringWindowToFront() { CurrentFrontEnd().bringToFront(); }
 
+void PlaceWindow(int scale, bool fullScreen)
+{
+    if (CurrentFrontEnd().placeWindow) CurrentFrontEnd().placeWindow(scale, fullScreen);
+}
+
 void SetWindowTitle(const std::string& title)
 {
     windowServices.title = title;

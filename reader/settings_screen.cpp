@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 #include "reader/auto_read.h"
 #include "reader/reader_state.h"
 
@@ -65,6 +66,9 @@ std::u16string SettingsRowText(const SettingsValues& v, int row)
 
 void ApplySettingsValues(const SettingsValues& values)
 {
+    // The window changes at once, and only when its setting did: a size set by hand stays.
+    SettingsValues before = CurrentSettingsValues();
+    if (values.scale != before.scale || values.fullScreen != before.fullScreen) PlaceWindow(values.scale, values.fullScreen);
     reader.settings.scale = values.scale;
     reader.settings.fullScreen = values.fullScreen;
     reader.settings.windowChosen = true;
@@ -111,7 +115,7 @@ void OpenSettingsScreen(DialogEnded ended)
     dialog.okInCaption = true;
     dialog.controls = {{ControlList, SettingsListControl, u"", 3, 3, 148, 52},
                        {ControlText, -1,
-                        u"Left and Right change the marked setting. Scale and full screen take effect at the next start.",
+                        u"Left and Right change the marked setting; OK keeps the settings for the next start too.",
                         3, 60, 148, 48},
                        {ControlDefaultButton, 1, u"OK", 3, 110, 70, 16},
                        {ControlButton, 2, u"Cancel", 81, 110, 70, 16}};

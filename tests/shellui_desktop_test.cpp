@@ -218,4 +218,21 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
 }
 
+// The settings screen sizes the window at once: a factor chosen there and kept with OK
+// (and written for the next start); the same choice cancelled leaves the window as it was.
+TEST_F(DesktopTest, SettingsScreenSizesTheWindowAtOnce)
+{
+    ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin")) << "no window with the story's title";
+    ASSERT_TRUE(SizeBecomes("240x320")) << seen;
+    X("xdotool windowfocus --sync " + window);
+    X("xdotool key o Right Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(SizeBecomes("240x320")) << "cancelled, yet the window changed: " << seen;
+    X("xdotool key o Right Return");
+    EXPECT_TRUE(SizeBecomes("480x640")) << seen;
+    EXPECT_EQ(EndPlayer(), 0);
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("scale=2\n"), std::string::npos) << settings;
+}
+
 } // namespace

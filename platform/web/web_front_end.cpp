@@ -52,7 +52,7 @@ static void WebStopTimer(int id)
 static void WebSetTitle(const std::string& title) { PageSetTitle(title.data(), static_cast<int>(title.size())); }
 
 static const FrontEnd webTable = {WebNextEvent, WebPresent, nullptr, WebStartTimer,
-                                  WebStopTimer, PageBringToFront, WebSetTitle, PageEnded};
+                                  WebStopTimer, PageBringToFront, WebSetTitle, PageEnded, nullptr};
 
 const FrontEnd* WebFrontEnd() { return &webTable; }
 
