@@ -29,28 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Two pages, then a menu of two choices, each leading to a page of its own.
-void WriteChoiceStory(const std::string& folder)
-{
-    fs::create_directories(folder);
-    std::ofstream(folder + "/s.tvs", std::ios::binary) << "s.txt\r\ns.lst\r\n240,320\r\n3\r\n";
-    std::ofstream(folder + "/s.lst", std::ios::binary) << "*\r\n";
-    std::ofstream(folder + "/s.txt", std::ios::binary)
-        << "%d010,010,220,280\r\nThe first page.\r\n%n\r\nThe second page.\r\n%n\r\n%s0 Left,LFT\r\n%s1 Right,RGT\r\n"
-           "Which way?\r\n%js1\r\n%tLFT\r\nThe left page.\r\n%n\r\n%tRGT\r\nThe right page.\r\n%n\r\n";
-}
-
-// The player's folders of a test: a story, and the user's state and data folders.
-struct Places {
-    TempFolder root;
-    std::string story = root / "story", state = root / "state", data = root / "data";
-    Places() { WriteChoiceStory(story); }
-
-    // The built player with the folders as the user's, `prefix` before it (another user).
-    PlayerRun Run(const std::string& args, const std::string& prefix = "") const
+// The player's folders of a test: a story of two pages, then a menu of two choices, each
+// leading to a page of its own; and the user's state and data folders.
+struct Places : StoryInFolder {
+    Places()
+        : StoryInFolder("%d010,010,220,280\r\nThe first page.\r\n%n\r\nThe second page.\r\n%n\r\n%s0 Left,LFT\r\n"
+                        "%s1 Right,RGT\r\nWhich way?\r\n%js1\r\n%tLFT\r\nThe left page.\r\n%n\r\n%tRGT\r\n"
+                        "The right page.\r\n%n\r\n")
     {
-        return Player(root, "--headless " + args + " '" + story + "'", prefix);
     }
+
     // The page (the device screen, as RGB), the state (as JSON, without the bar's note) and
     // the note after the events.
     struct Outcome {
@@ -95,16 +83,6 @@ struct Places {
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().string());
         return names;
-    }
-
-    // Player() with the folders in the environment and a command before the binary.
-    PlayerRun Player(const TempFolder& folder, const std::string& args, const std::string& prefix) const
-    {
-        std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
-        std::string command = "env XDG_STATE_HOME='" + state + "' XDG_DATA_HOME='" + data + "' " + prefix + " '" +
-                              TAVOLIN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
 };
 

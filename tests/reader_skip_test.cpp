@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Four pages, a menu, then the left way's two pages (the last ends the story).
-struct SkipStory {
-    TempFolder root;
-    std::string story = root / "story", state = root / "state";
+struct SkipStory : StoryInFolder {
     SkipStory()
+        : StoryInFolder("%d010,010,220,280\r\nPage one.\r\n%n\r\nPage two.\r\n%n\r\nPage three.\r\n%n\r\n"
+                        "Page four.\r\n%n\r\n%s0 Left,LFT\r\n%s1 Right,RGT\r\nWhich way?\r\n%js1\r\n%tLFT\r\n"
+                        "The left page.\r\n%n\r\nThe last page.\r\n%n\r\n%z\r\n%tRGT\r\nThe right page.\r\n%n\r\n")
     {
-        fs::create_directories(story);
-        std::ofstream(story + "/s.tvs", std::ios::binary) << "s.txt\r\ns.lst\r\n240,320\r\n3\r\n";
-        std::ofstream(story + "/s.lst", std::ios::binary) << "*\r\n";
-        std::ofstream(story + "/s.txt", std::ios::binary)
-            << "%d010,010,220,280\r\nPage one.\r\n%n\r\nPage two.\r\n%n\r\nPage three.\r\n%n\r\nPage four.\r\n%n\r\n"
-               "%s0 Left,LFT\r\n%s1 Right,RGT\r\nWhich way?\r\n%js1\r\n%tLFT\r\nThe left page.\r\n%n\r\n"
-               "The last page.\r\n%n\r\n%z\r\n%tRGT\r\nThe right page.\r\n%n\r\n";
     }
 
     struct Outcome {
@@ -46,13 +39,9 @@ struct SkipStory {
         std::string base = root / "base.png", json = root / "state.json";
         std::remove(base.c_str());
         std::remove(json.c_str());
-        std::string out = root / "out.txt", err = root / "err.txt";
-        std::string command = "env XDG_STATE_HOME='" + state + "' XDG_DATA_HOME='" + (root / "data") + "' '" +
-                              TAVOLIN_BINARY + "' --headless " + options + " --events '" + events + ",base:" + base +
-                              "' --state '" + json + "' '" + story + "' >'" + out + "' 2>'" + err + "'";
-        std::system(command.c_str());
+        PlayerRun run = Run(options + " --events '" + events + ",base:" + base + "' --state '" + json + "'");
         Outcome outcome;
-        outcome.err = ReadAll(err);
+        outcome.err = run.err;
         std::vector<uint8_t> rgb;
         int width = 0, height = 0;
         EXPECT_TRUE(ReadPng(base, &rgb, &width, &height)) << events << "\n" << outcome.err;

@@ -23,40 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Two pages, then a menu of two choices, each leading to a page of its own.
-void WriteChoiceStory(const std::string& folder)
-{
-    fs::create_directories(folder);
-    std::ofstream(folder + "/s.tvs", std::ios::binary) << "s.txt\r\ns.lst\r\n240,320\r\n3\r\n";
-    std::ofstream(folder + "/s.lst", std::ios::binary) << "*\r\n";
-    std::ofstream(folder + "/s.txt", std::ios::binary)
-        << "%d010,010,220,280\r\nThe first page.\r\n%n\r\nThe second page,\r\nwith two lines.\r\n%n\r\n"
-           "%s0 Left,LFT\r\n%s1 Right,RGT\r\nWhich way?\r\n%js1\r\n%tLFT\r\nThe left page.\r\n%n\r\n"
-           "%tRGT\r\nThe right page.\r\n%n\r\n";
-}
-
 struct Image {
     std::vector<uint8_t> rgb;
     int width = 0, height = 0;
     bool operator==(const Image& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
 };
 
-// A story folder and the user's data folder of one test.
-struct Slots {
-    TempFolder root;
-    std::string story = root / "story", data = root / "data";
-    Slots() { WriteChoiceStory(story); }
-
-    // The player as a reader with this data folder runs it, in the test's folder (where the
-    // shots go).
-    PlayerRun Run(const std::string& events) const
+// A story folder and the user's folders of one test: two pages, then a menu of two choices,
+// each leading to a page of its own.
+struct Slots : StoryInFolder {
+    Slots()
+        : StoryInFolder("%d010,010,220,280\r\nThe first page.\r\n%n\r\nThe second page,\r\nwith two lines.\r\n"
+                        "%n\r\n%s0 Left,LFT\r\n%s1 Right,RGT\r\nWhich way?\r\n%js1\r\n%tLFT\r\n"
+                        "The left page.\r\n%n\r\n%tRGT\r\nThe right page.\r\n%n\r\n")
     {
-        std::string out = root / "out.txt", err = root / "err.txt";
-        std::string command = "cd '" + root.path + "' && XDG_DATA_HOME='" + data + "' '" + TAVOLIN_BINARY +
-                              "' --headless --events '" + events + "' '" + story + "' >'" + out + "' 2>'" + err + "'";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
+
+    // The player run on the events in the test's folder (where the shots go).
+    PlayerRun Run(const std::string& events) const { return StoryInFolder::Run("--events '" + events + "'"); }
     Image Shot(const std::string& name) const
     {
         Image image;

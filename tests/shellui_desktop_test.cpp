@@ -17,31 +17,18 @@ protected:
         if (IsSkipped()) return;
         Write(folder + "/story.txt", "%at A Small Story\r\n%d010,010,220,280\r\nThe first page of a small story.\r\n"
                                      "%w\r\nMore text on the same page.\r\n%n\r\nThe second page.\r\n%n\r\n");
-        config = folder + "/config";
+        configHome = folder + "/config";
         char full[PATH_MAX];
         story = realpath(folder.c_str(), full) ? std::string(full) + "/story.tvs" : "";
         screen = "1280x1024x24";
         ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
     }
 
-    // Starts the player with its own config folder and waits for a window of that title.
-    bool StartPlayer(std::vector<std::string> args, const std::string& title)
-    {
-        args.insert(args.begin(), TAVOLIN_BINARY);
-        player = Spawn(args,
-                       {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
-                        {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
-                       folder + "/stderr.txt");
-        window = X("xdotool search --sync --name '^" + title + "$'");
-        window = window.substr(0, window.find('\n'));
-        return !window.empty();
-    }
-
     // Return on the start screen, until the last story (marked) has opened: a loaded machine
     // may map the window before the player takes keys.
     bool ContinueFromStartScreen()
     {
-        X("xdotool windowfocus --sync " + window);
+        Focus();
         for (int attempt = 0; attempt < 40; attempt++) {
             X("xdotool key Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -76,9 +63,9 @@ protected:
         }
         return false;
     }
-    std::string Settings() { return ReadAll(config + "/tavolin/settings.ini"); }
+    std::string Settings() { return ReadAll(configHome + "/tavolin/settings.ini"); }
 
-    std::string config, story, seen;
+    std::string story, seen;
 };
 
 // The window's picture: the screen at `scale`, centred on black in a width x height window.
@@ -96,7 +83,7 @@ Image Centred(const Image& screen, int scale, int width, int height)
 
 TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
 {
-    std::vector<Image> shown = HeadlessFrames("", 0);
+    std::vector<Image> shown = HeadlessFrames("", "h0");
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build";
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin")) << "no window with the story's title";
     EXPECT_TRUE(SizeBecomes("240x320")) << seen;
@@ -139,8 +126,8 @@ TEST_F(DesktopTest, TitleResizeAndRememberedSettings)
 TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
 {
     std::string remembered = "[window]\nscale=2\nfull-screen=false\n[story]\nlast=" + story + "\n";
-    ASSERT_EQ(std::system(("mkdir -p '" + config + "/tavolin'").c_str()), 0);
-    Write(config + "/tavolin/settings.ini", remembered);
+    ASSERT_EQ(std::system(("mkdir -p '" + configHome + "/tavolin'").c_str()), 0);
+    Write(configHome + "/tavolin/settings.ini", remembered);
 
     ASSERT_TRUE(StartPlayer({"--scale", "1"}, "Tavolin")) << "no start screen";
     ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
@@ -149,13 +136,13 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
     EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
 
     // A scale remembered from a larger desktop shrinks to the most that fits this one (3).
-    Write(config + "/tavolin/settings.ini", "[window]\nscale=5\n");
+    Write(configHome + "/tavolin/settings.ini", "[window]\nscale=5\n");
     ASSERT_TRUE(StartPlayer({story}, "A Small Story - Tavolin"));
     EXPECT_TRUE(SizeBecomes("720x960")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
 
     // --no-settings neither reads the file (the default scale, 3 on this screen) nor writes it.
-    Write(config + "/tavolin/settings.ini", remembered);
+    Write(configHome + "/tavolin/settings.ini", remembered);
     ASSERT_TRUE(StartPlayer({"--no-settings", story}, "A Small Story - Tavolin"));
     EXPECT_TRUE(SizeBecomes("720x960")) << seen;
     EXPECT_EQ(EndPlayer(), 0);
@@ -164,8 +151,8 @@ TEST_F(DesktopTest, CommandLineAndNoSettingsWin)
 
 TEST_F(DesktopTest, DamagedSettingsAreIgnoredWithOneLine)
 {
-    ASSERT_EQ(std::system(("mkdir -p '" + config + "/tavolin'").c_str()), 0);
-    Write(config + "/tavolin/settings.ini", "[window]\nscale=2\nthis is not a setting\n");
+    ASSERT_EQ(std::system(("mkdir -p '" + configHome + "/tavolin'").c_str()), 0);
+    Write(configHome + "/tavolin/settings.ini", "[window]\nscale=2\nthis is not a setting\n");
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin"));
     EXPECT_EQ(EndPlayer(), 0);
     std::string err = ReadAll(folder + "/stderr.txt");
@@ -181,7 +168,7 @@ TEST_F(DesktopTest, DamagedSettingsAreIgnoredWithOneLine)
 TEST_F(DesktopTest, FullScreenIsRemembered)
 {
     ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin"));
-    X("xdotool windowfocus --sync " + window);
+    Focus();
     // The first frame is up once the page's white shows.
     Image first, now;
     auto white = [](const Image& image) {
@@ -210,7 +197,7 @@ TEST_F(DesktopTest, FullScreenIsRemembered)
     EXPECT_NE(settings.find("full-screen=true\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("scale=1\n"), std::string::npos) << "the windowed scale is kept: " << settings;
 
-    Write(config + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
+    Write(configHome + "/tavolin/settings.ini", "[window]\nfull-screen=true\n[story]\nlast=" + story + "\n");
     ASSERT_TRUE(StartPlayer({}, "Tavolin"));
     ASSERT_TRUE(ContinueFromStartScreen()) << "the last story did not open";
     EXPECT_EQ(EndPlayer(), 0);

@@ -15,43 +15,24 @@ protected:
         XvfbTest::SetUp();
         if (IsSkipped()) return;
         Write(folder + "/story.txt", "%at A Small Story\r\nThe first page.\r\n%n\r\n");
-        config = folder + "/config";
-        ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((config + "/tavolin").c_str(), 0755), 0);
+        configHome = folder + "/config";
+        ASSERT_EQ(mkdir(configHome.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((configHome + "/tavolin").c_str(), 0755), 0);
         char full[PATH_MAX];
         story = realpath(folder.c_str(), full) ? std::string(full) + "/story.tvs" : "";
         ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
     }
 
-    // Starts the player with its own config folder and waits for a window of that title
-    // (SDL's message boxes included, which xdotool does not find by name).
-    bool StartPlayer(std::vector<std::string> args, const std::string& title)
+    // Starts the player and waits for a window of that title (SDL's message boxes included,
+    // which xdotool does not find by name).
+    bool StartPlayerOrBox(const std::vector<std::string>& args, const std::string& title)
     {
-        args.insert(args.begin(), TAVOLIN_BINARY);
-        player = Spawn(args,
-                       {{"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder}, {"XDG_CONFIG_HOME", config},
-                        {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "print_suppressions=0"}},
-                       folder + "/stderr.txt");
+        SpawnPlayer(args);
         for (int attempt = 0; attempt < 80; attempt++) {
             if (X("xwininfo -root -tree").find("\"" + title + "\": (") != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         return false;
-    }
-
-    // The exit code once the player ended by itself within five seconds; -1 when it did not
-    // end (it is then killed), -2 when a signal ended it.
-    int EndsWithin5s()
-    {
-        for (int i = 0; i < 50; i++) {
-            int status = 0;
-            if (waitpid(player, &status, WNOHANG) == player) {
-                player = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
     }
 
     // Whether no window of that title is left within five seconds.
@@ -64,10 +45,10 @@ protected:
         return false;
     }
 
-    std::string SettingsFile() { return config + "/tavolin/settings.ini"; }
+    std::string SettingsFile() { return configHome + "/tavolin/settings.ini"; }
     std::string Err() { return ReadAll(folder + "/stderr.txt"); }
 
-    std::string config, story;
+    std::string story;
 };
 
 // A signal ends the player at once, with a message box up or waiting for a key, and the
@@ -83,10 +64,10 @@ TEST_F(QuitTest, QuitSignalsEndThePlayerAtOnceEvenWithABoxUp)
         // LF line ends: the story loads, and a windowed run says what is wrong in a box.
         Write(folder + "/story.txt", c.box ? "%at A Small Story\nThe first page.\n%n\n"
                                            : "%at A Small Story\r\nThe first page.\r\n%n\r\n");
-        ASSERT_TRUE(StartPlayer({"--scale", "1", story}, c.box ? "Warning" : "A Small Story - Tavolin"))
+        ASSERT_TRUE(StartPlayerOrBox({"--scale", "1", story}, c.box ? "Warning" : "A Small Story - Tavolin"))
             << "no window: " << Err();
         kill(player, c.signal);
-        EXPECT_EQ(EndsWithin5s(), 0) << Err();
+        EXPECT_EQ(Ended(50), 0) << Err();
         // Written as at any other end; the box comes before the window opens, so only a
         // run that opened its window has a scale and a story to remember.
         std::string settings = ReadAll(SettingsFile());
@@ -111,11 +92,11 @@ TEST_F(QuitTest, SettingsAndLastStoryThatAreNoFilesAreIgnored)
         std::remove(settings.c_str());
         std::remove(fake.c_str());
         ASSERT_EQ(pipe ? mkfifo(settings.c_str(), 0644) : symlink("/dev/zero", settings.c_str()), 0);
-        ASSERT_TRUE(StartPlayer({"--scale", "1", story}, "A Small Story - Tavolin")) << "no window: " << Err();
+        ASSERT_TRUE(StartPlayerOrBox({"--scale", "1", story}, "A Small Story - Tavolin")) << "no window: " << Err();
         EXPECT_NE(Err().find("settings.ini ignored: "), std::string::npos) << Err();
         EXPECT_NE(Err().find("regular file"), std::string::npos) << Err();
         kill(player, SIGTERM);
-        EXPECT_EQ(EndsWithin5s(), 0) << Err();
+        EXPECT_EQ(Ended(50), 0) << Err();
         Stop(player); // only when it did not end
 
         // The remembered story: the player starts as if there were none (this build folder
@@ -123,10 +104,10 @@ TEST_F(QuitTest, SettingsAndLastStoryThatAreNoFilesAreIgnored)
         std::remove(settings.c_str());
         ASSERT_EQ(pipe ? mkfifo(fake.c_str(), 0644) : symlink("/dev/zero", fake.c_str()), 0);
         Write(settings, "[story]\nlast=" + fake + "\n");
-        ASSERT_TRUE(StartPlayer({}, "Tavolin")) << "no window: " << Err();
+        ASSERT_TRUE(StartPlayerOrBox({}, "Tavolin")) << "no window: " << Err();
         EXPECT_NE(Err().find("the last story " + fake + " is ignored"), std::string::npos) << Err();
         kill(player, SIGTERM);
-        EXPECT_EQ(EndsWithin5s(), 0) << Err();
+        EXPECT_EQ(Ended(50), 0) << Err();
         Stop(player); // only when it did not end
         EXPECT_TRUE(WindowGoes("Tavolin"));
     }

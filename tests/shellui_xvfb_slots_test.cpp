@@ -39,7 +39,7 @@ TEST_F(XvfbSlotsTest, SlotSavedInOneWindowLoadsInTheNext)
 {
     Write(folder + "/story.txt", "%d010,010,220,280\r\nThe first page.\r\n%n\r\nThe second page.\r\n%n\r\n"
                                  "The third page.\r\n%n\r\n");
-    std::vector<Image> expected = HeadlessFrames("down", 0);
+    std::vector<Image> expected = HeadlessFrames("down", "h0");
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
     ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
 

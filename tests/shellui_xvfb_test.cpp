@@ -20,7 +20,8 @@ TEST_F(XvfbTest, WindowMatchesTheHeadlessShots)
         {"key KP_Enter", "down,escape,escape,tap:20:13,escape,key:Return,key:Keypad Enter"},
     };
     std::vector<std::vector<Image>> expected;
-    for (size_t i = 0; i < std::size(steps); i++) expected.push_back(HeadlessFrames(steps[i].events, static_cast<int>(i)));
+    for (size_t i = 0; i < std::size(steps); i++)
+        expected.push_back(HeadlessFrames(steps[i].events, "h" + std::to_string(i)));
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
     ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
     player = Spawn({TAVOLIN_BINARY, "--scale", "1", folder + "/story.tvs"},
@@ -89,7 +90,7 @@ bool ShowsEnlarged(const Image& screen, const Image& frame, int factor, int x, i
 TEST_F(XvfbTest, F11TogglesFullScreenAtTheLargestWholeFactor)
 {
     if (!Have("openbox") || !Have("xwininfo")) GTEST_SKIP() << "openbox or xwininfo missing";
-    std::vector<Image> expected = HeadlessFrames("key:F11", 0);
+    std::vector<Image> expected = HeadlessFrames("key:F11", "h0");
     if (pngMissing) GTEST_SKIP() << "PNG writing is not in this build yet";
     ASSERT_TRUE(StartDisplay("1280x1024x24")) << "Xvfb did not start";
     windowManager = Spawn({"openbox", "--sm-disable"}, {{"DISPLAY", display}});
