@@ -121,31 +121,12 @@ RememberedSettings SettingsToRemember(RememberedSettings r)
     return r;
 }
 
-// The whole file, or false when it cannot be read or is too large to be a settings file.
-static bool ReadWhole(const std::string& path, std::string* text, std::string* reason)
-{
-    PlatformFile* file = FileOpenRead(path);
-    if (!file) {
-        *reason = LastOpenError();
-        return false;
-    }
-    int64_t size = FileSize(file);
-    bool ok = size >= 0 && size <= MaxSettingsBytes;
-    if (ok) {
-        text->resize(static_cast<size_t>(size));
-        ok = FileRead(file, text->data(), text->size()) == text->size();
-    }
-    FileClose(file);
-    *reason = "it is too large or cannot be read";
-    return ok;
-}
-
 RememberedSettings ReadRememberedSettings()
 {
     RememberedSettings settings;
     std::string path = SettingsFilePath(), text, reason;
     if (path.empty() || !FileExists(path)) return settings;
-    if (!ReadWhole(path, &text, &reason) || !ParseSettingsText(text, &settings, &reason)) {
+    if (!ReadWholeFile(path, MaxSettingsBytes, &text, &reason) || !ParseSettingsText(text, &settings, &reason)) {
         std::fprintf(stderr, "tavolin: %s ignored: %s\n", path.c_str(), reason.c_str());
         return RememberedSettings{};
     }

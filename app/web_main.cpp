@@ -1,6 +1,7 @@
 // The player in a browser's page: the module's exports. Each call takes one piece of
 // input, plays it through the loop body every front end shares, shows the frame and
 // returns; nothing waits. Strings come in as UTF-8 bytes in the module's memory.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,42 +44,21 @@ WebPlayer web;
 
 std::string Text(const char* bytes, int length) { return bytes && length > 0 ? std::string(bytes, length) : ""; }
 
-bool ReadAllBytes(const std::string& path, std::vector<uint8_t>* bytes)
-{
-    PlatformFile* file = FileOpenRead(path);
-    int64_t size = file ? FileSize(file) : -1;
-    bool ok = size >= 0;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = FileRead(file, bytes->data(), bytes->size()) == bytes->size();
-    }
-    if (file) FileClose(file);
-    return ok;
-}
-
 // Everything a new page holds, so that a second tv_open starts as the first did.
 void ResetPlayer()
 {
-    ResetPlatformSettings();
-    ResetTextService();
-    ResetFileService();
-    ResetRenderSettings();
-    ResetScenarioSettings();
-    ResetEngineReports();
-    ResetWindowServices();
-    ResetHeadlessDriver();
-    ResetReader();
+    ResetPlayerServices();
     web = WebPlayer{};
 }
 
 bool LoadTextData(std::string* error)
 {
-    std::vector<uint8_t> blob;
-    if (!ReadAllBytes(TextDataPath, &blob)) {
+    std::string bytes;
+    if (!ReadWholeFile(TextDataPath, INT64_MAX, &bytes)) {
         *error = std::string("no text data at ") + TextDataPath;
         return false;
     }
-    if (!UseTextData(blob, error)) return false;
+    if (!UseTextData(std::vector<uint8_t>(bytes.begin(), bytes.end()), error)) return false;
     platformSettings.deviceCodePage = TextDataCodePage();
     return true;
 }

@@ -10,9 +10,9 @@ steps=${2:-400}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Real time, not --virtual-time-budget: under virtual time the page's clock may stand still.
-flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
-  --disable-sync --timeout=20000)
-[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+source "$here/tests/headless_chromium.sh"
+require_chromium
+flags=("${chromium_flags[@]}" --timeout=20000)
 
 cp -r "$here/examples/demo" "$work/demo"
 page=$("$binary" publish "$work/demo" --out "$work")

@@ -101,6 +101,32 @@ bool FileSeek(PlatformFile* file, int64_t pos)
     return file && pos >= 0 && lseek(file->fd, pos, SEEK_SET) == pos;
 }
 
+bool ReadWholeOpenFile(PlatformFile* file, int64_t maxBytes, std::string* bytes, std::string* reason)
+{
+    bytes->clear();
+    int64_t size = file ? FileSize(file) : -1;
+    bool ok = size >= 0 && size <= maxBytes;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = FileRead(file, bytes->data(), bytes->size()) == bytes->size();
+    }
+    if (file) FileClose(file);
+    if (!ok) bytes->clear();
+    if (!ok && reason) *reason = "it is too large or cannot be read";
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::string* bytes, std::string* reason)
+{
+    PlatformFile* file = FileOpenRead(path);
+    if (!file) {
+        bytes->clear();
+        if (reason) *reason = LastOpenError();
+        return false;
+    }
+    return ReadWholeOpenFile(file, maxBytes, bytes, reason);
+}
+
 size_t FileRead(PlatformFile* file, void* buffer, size_t count)
 {
     if (!file) return 0;

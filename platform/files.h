@@ -37,6 +37,11 @@ int64_t FileTell(PlatformFile* file);           // current position
 bool FileSeek(PlatformFile* file, int64_t pos); // from the start
 // Reads up to `count` bytes; returns how many were read (0 at the end of the file).
 size_t FileRead(PlatformFile* file, void* buffer, size_t count);
+// The whole of an open file, which is then closed, when it is at most maxBytes long and
+// reads whole; false otherwise, *bytes empty and *reason (when given) saying why.
+bool ReadWholeOpenFile(PlatformFile* file, int64_t maxBytes, std::string* bytes, std::string* reason = nullptr);
+// The same for the file at `path`; a file that does not open gives LastOpenError() as the reason.
+bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::string* bytes, std::string* reason = nullptr);
 // Writes all `count` bytes; false when any could not be written.
 bool FileWrite(PlatformFile* file, const void* buffer, size_t count);
 // Pushes written data to the disk (fsync); false on failure.

@@ -60,17 +60,6 @@ static void PutWord(std::string* bytes, uint32_t value)
     for (int i = 0; i < 4; ++i) bytes->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-static bool ReadWhole(const std::string& path, std::string* bytes)
-{
-    PlatformFile* file = FileOpenRead(path);
-    if (!file) return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = FileRead(file, buffer, sizeof buffer)) > 0 && bytes->size() < (64u << 20)) bytes->append(buffer, n);
-    FileClose(file);
-    return true;
-}
-
 // The positions, when the bytes are a whole record of this story's (each a position in its
 // script, strictly ascending).
 static bool ParsePagesRead(const std::string& bytes, std::vector<int>* pages)
@@ -92,7 +81,7 @@ void LoadPagesRead()
     reader.skip = SkipRecord{};
     if (!reader.resume.enabled) return;
     std::string path = PagesReadPath(), bytes;
-    if (path.empty() || !FileExists(path) || !ReadWhole(path, &bytes)) return;
+    if (path.empty() || !FileExists(path) || !ReadWholeFile(path, 64 << 20, &bytes)) return;
     std::vector<int> pages;
     if (ParsePagesRead(bytes, &pages)) reader.skip.pagesRead = std::move(pages);
     else if (MessagePrinting())

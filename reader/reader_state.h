@@ -110,3 +110,6 @@ struct ReaderRecord {
 extern ReaderRecord reader;
 // Back to the start values, auto-read's pace included.
 void ResetReader();
+// Every service beneath the reader back to its start, and the reader's state with them:
+// a second story opened in one process starts as the first did.
+void ResetPlayerServices();

@@ -57,20 +57,6 @@ void ReadSlotText(const std::string& bytes, int* page, std::u16string* words)
     }
 }
 
-static std::string ReadSmallFile(const std::string& path)
-{
-    PlatformFile* file = FileOpenRead(path);
-    if (!file) return "";
-    std::string bytes;
-    int64_t size = FileSize(file);
-    if (size > 0 && size <= MaxLabelBytes) {
-        bytes.resize(static_cast<size_t>(size));
-        bytes.resize(FileRead(file, bytes.data(), bytes.size()));
-    }
-    FileClose(file);
-    return bytes;
-}
-
 static std::string ChangedAt(const std::string& path)
 {
     int64_t ns = 0;
@@ -90,7 +76,9 @@ SlotLabel ReadSlotLabel(int slot)
     if (save.empty() || !IsRegularFile(save)) return label;
     label.used = true;
     label.when = ChangedAt(save);
-    ReadSlotText(ReadSmallFile(SlotFile(slot, ".txt")), &label.page, &label.words);
+    std::string text;
+    ReadWholeFile(SlotFile(slot, ".txt"), MaxLabelBytes, &text);
+    ReadSlotText(text, &label.page, &label.words);
     std::string png = SlotFile(slot, ".png");
     // The file is the user's, but it may be anything: one too large is not even decoded.
     if (!IsRegularFile(png) || !ReadPng(png, &label.thumb, &label.thumbWidth, &label.thumbHeight, MaxThumbSide))

@@ -14,18 +14,6 @@
 // A list reads many scripts; one larger than this is not worth a title.
 static const int64_t MaxScriptBytes = 16 << 20;
 
-static bool ReadWhole(PlatformFile* file, std::string* bytes)
-{
-    int64_t size = file ? FileSize(file) : -1;
-    bool ok = size >= 0 && size <= MaxScriptBytes;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = FileRead(file, bytes->data(), bytes->size()) == bytes->size();
-    }
-    if (file) FileClose(file);
-    return ok;
-}
-
 // Device text as UTF-16 (the converter counts the terminator it writes).
 static std::u16string FromDevice(const std::string& bytes)
 {
@@ -39,13 +27,13 @@ static std::u16string FromDevice(const std::string& bytes)
 static bool TextScript(const std::string& path, std::string* script)
 {
     std::string config;
-    if (!ReadWhole(FileOpenRead(path), &config)) return false;
+    if (!ReadWholeFile(path, MaxScriptBytes, &config)) return false;
     if (DeviceCodePageIsUtf8()) config.erase(0, Utf8MarkLength(config));
     std::vector<StoryLine> lines = SplitStoryLines(config);
     if (lines.empty() || lines[0].bytes.empty()) return false;
     std::u16string name = FromDevice(lines[0].bytes);
     std::u16string folder = Utf8ToUtf16(path.substr(0, path.rfind('/') + 1));
-    if (!ReadWhole(OpenStoryFile(folder.c_str(), name.c_str()), script)) return false;
+    if (!ReadWholeOpenFile(OpenStoryFile(folder.c_str(), name.c_str()), MaxScriptBytes, script)) return false;
     if (DeviceCodePageIsUtf8()) script->erase(0, Utf8MarkLength(*script));
     return true;
 }

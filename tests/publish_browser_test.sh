@@ -17,17 +17,12 @@ binary=$(realpath "$1")
 generate=$(realpath "$2")
 in_window=$(realpath "$3")
 stories=${4:-50}
-if ! command -v chromium >/dev/null; then
-  echo "chromium is not installed (scripts/setup installs it)"
-  [ "${TAVOLIN_REQUIRE_BROWSER:-0}" = 1 ] && exit 1
-  exit 77
-fi
+source "$here/tests/headless_chromium.sh"
+require_chromium
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
-  --disable-sync --force-device-scale-factor=1 --virtual-time-budget=20000)
-[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+flags=("${chromium_flags[@]}" --force-device-scale-factor=1 --virtual-time-budget=20000)
 
 status=0
 fail() { echo "FAIL $*"; status=1; }

@@ -18,9 +18,8 @@ if ! command -v chromium >/dev/null || ! command -v node >/dev/null ||
   [ "${TAVOLIN_REQUIRE_BROWSER:-0}" = 1 ] && exit 1
   exit 77
 fi
-flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
-  --disable-sync --force-device-scale-factor=1 --virtual-time-budget=10000)
-[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+source "$here/tests/headless_chromium.sh"
+flags=("${chromium_flags[@]}" --force-device-scale-factor=1 --virtual-time-budget=10000)
 status=0
 fail() { echo "FAIL $*"; status=1; }
 frame() { node "$here/tests/web/stand_in_frames.js" "$@"; }

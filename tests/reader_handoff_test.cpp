@@ -61,14 +61,7 @@ protected:
     // A start as a window's run makes it: resume points read and written.
     static void Start(const std::string& path)
     {
-        InitEngineState();
-        ResetReader();
-        ClearShownMessages();
-        ClearQuitRequest();
-        SetDeviceScreen(240, 320, 24);
-        UseResumePoints(true, false);
-        SetScenarioArgument(path);
-        StartReader();
+        StartStoryInProcess(path, true);
         ShowFrameIfChanged();
     }
     static void Send(const InputEvent& event)

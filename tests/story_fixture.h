@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "reader/reader_loop.h"
 #include "reader/reader_state.h"
+#include "reader/resume_point.h"
 #include "scenario/discovery.h"
 #include "state/engine_state.h"
 
@@ -22,13 +23,15 @@ inline void CopyDemoStory(const std::string& folder)
 
 // Starts the story at `path` in this process as the program starts it: a fresh state,
 // the handheld's screen, and the story's start (which runs the set-up and the first step).
-inline void StartStoryInProcess(const std::string& path)
+// With resumePoints, as a window's run: resume points read and written.
+inline void StartStoryInProcess(const std::string& path, bool resumePoints = false)
 {
     InitEngineState();
     ResetReader();
     ClearShownMessages();
     ClearQuitRequest();
     SetDeviceScreen(240, 320, 24);
+    if (resumePoints) UseResumePoints(true, false);
     SetScenarioArgument(path);
     StartReader();
 }

@@ -9,11 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "$1")
 shots=${2:-}
-if ! command -v chromium >/dev/null; then
-  echo "chromium is not installed (scripts/setup installs it)"
-  [ "${TAVOLIN_REQUIRE_BROWSER:-0}" = 1 ] && exit 1
-  exit 77
-fi
+source "$here/tests/headless_chromium.sh"
+require_chromium
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,9 +25,7 @@ crlf '%d000,000,240,320' 'Title page.' 'Quotes "and" </script> <b>tags</b> & \\ 
   '%js2' '%tLFT' '%mg1' '%g01' 'Left path.' '%n' '%z' '%tUNU' 'Never shown.' '%n' '%tRGT' 'Again?' \
   '%s0 Yes,RGT' '%s1 No,FIN' '%js1' '%tFIN' 'Fin.' >"$story/story.txt"
 
-flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
-  --disable-sync --window-size=1400,800 --virtual-time-budget=3000)
-[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+flags=("${chromium_flags[@]}" --window-size=1400,800 --virtual-time-budget=3000)
 
 status=0
 # Loads url; the document must come to hold `marker` with nothing on the console (an uncaught

@@ -52,16 +52,8 @@ bool TakeScreenChanged()
 
 void ResetServices()
 {
-    ResetPlatformSettings();
-    ResetTextService();
-    ResetFileService();
+    ResetPlayerServices();
     ResetInstanceListener();
-    ResetRenderSettings();
-    ResetScenarioSettings();
-    ResetEngineReports();
-    ResetWindowServices();
-    ResetHeadlessDriver();
-    ResetReader();
 }
 
 static uint8_t* NewSurface(uint8_t* old, int w, int h, int bits, int fill)
