@@ -28,7 +28,6 @@
 #include "reader/reader_state.h"
 #include "reader/reader_loop.h"
 #include "reader/resume_point.h"
-#include "reader/pages_read.h"
 #include "reader/story_start.h"
 #include "reader/resources.h"
 #include "app/play_settings.h"
@@ -132,8 +131,7 @@ static int Play(const Settings& s)
     // A start that failed has asked to quit: the loop ends at once, with the start's boxes shown.
     OpenReader();
     int code = RunReader();
-    WriteResumePoint();
-    WritePagesRead();
+    KeepClosingStory();
     if (s.hasState && !WriteStateJson(s.statePath)) {
         std::fprintf(stderr, "tavolin: cannot write %s\n", s.statePath.c_str());
         if (code == 0) code = 1;
@@ -153,8 +151,7 @@ static bool WriteSettingsNow() { return WriteRememberedSettings(SettingsToRememb
 
 static void EndBySignal()
 {
-    WriteResumePoint();
-    WritePagesRead();
+    KeepClosingStory();
     if (app.rememberingSettings) RememberSettings(app.rememberedAtStart);
 }
 

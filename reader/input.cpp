@@ -16,7 +16,6 @@
 #include "reader/settings_screen.h"
 #include "reader/skip.h"
 #include "reader/step_apply.h"
-#include "reader/slot_files.h"
 #include "reader/slot_screen.h"
 #include "reader/window_frame.h"
 #include "reader/window_title.h"

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "player/player.h"
 #include "reader/command_bar.h"
+#include "reader/pages_read.h"
 #include "reader/step_apply.h"
 #include "reader/reader_state.h"
 #include "scenario/story_fingerprint.h"
@@ -74,6 +75,12 @@ bool WriteResumePoint()
     if (FinishFileReplace(file, path, FileWrite(file, bytes.data(), bytes.size()))) return true;
     SayNotWritten(path, "the file could not be written whole");
     return false;
+}
+
+void KeepClosingStory()
+{
+    WriteResumePoint();
+    WritePagesRead();
 }
 
 // A resume point that does not load is passed over: the reader asked for nothing, so no

@@ -19,6 +19,8 @@ void KeepResumePlace();
 // Closing the story: its resume point written (atomically); false when nothing was written
 // (resume points off, no story, no place yet), the reason on standard error if it failed.
 bool WriteResumePoint();
+// Closing the story: its resume point and its pages read, both written.
+void KeepClosingStory();
 // The story just opened continues at its resume point, the bar saying "Resumed"; false
 // (nothing changed) when there is none, resume points are off, or the start is a restart.
 bool ResumeStory();

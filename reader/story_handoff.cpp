@@ -8,7 +8,6 @@
 #include "reader/input.h"
 #include "reader/reader_state.h"
 #include "reader/resume_point.h"
-#include "reader/pages_read.h"
 #include "reader/story_start.h"
 #include "state/engine_state.h"
 
@@ -31,8 +30,7 @@ void OpenWaitingHandedStory()
     std::string path = std::move(reader.handOff.waiting);
     reader.handOff.waiting.clear();
     std::string current = OpenStoryPath();
-    WriteResumePoint();
-    WritePagesRead();
+    KeepClosingStory();
     StartStoryInstead(path, current);
     FinishUnlessDialogOpened(false);
 }
